@@ -3,6 +3,7 @@
 #pragma once
 
 #include <kxsnmp/SnmpException.h>
+#include <kxsnmp/SnmpName.h>
 #include <kxsnmp/SnmpTypes.h>
 
 #include <QString>
@@ -27,14 +28,17 @@ public:
     // Value readers: skip the tag byte unchecked, then read the length and the content.
     std::uint32_t ReadInt32();
     QString ReadCommunity();
-    // The dotted text of an OBJECT IDENTIFIER; code 4 when the tag is not 0x06.
+    // The dotted text of an OBJECT IDENTIFIER; code 4 when the tag is not 0x06 or the last
+    // sub-identifier runs past the contents, 13 for more than 64 arcs.
     QString ReadOid();
+    // ReadOid into a binding's name, which keeps contents that convert back to themselves.
+    void ReadName(CSnmpName& name);
 
     int Left() const { return m_nTotal - m_nPos; }
 
 private:
     int ReadLength();  // the length field at the cursor, advancing past it
-    // The dotted text of nArcs (at least one) arcs.
-    static QString OidText(const std::uint32_t* arcs, int nArcs);
+    // Skips an OBJECT IDENTIFIER's tag (code 4 when it is not 0x06) and contents; their length.
+    int ReadOidContents();
     void SkipTag();
 };

@@ -1,7 +1,7 @@
 #include <kxsnmp/SnmpMsg.h>
 
 #include "KxRuntimeClass.h"
-#include "KxThreadLocal.h"
+#include "KxReuseList.h"
 
 #include <QtEndian>
 
@@ -9,24 +9,6 @@
 #include <cstring>
 #include <new>
 #include <utility>
-
-// Freed bindings on the reuse list are poisoned under AddressSanitizer, so a use after free is
-// still reported.
-#if defined(__SANITIZE_ADDRESS__)
-#define KX_WITH_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KX_WITH_ASAN 1
-#endif
-#endif
-#ifdef KX_WITH_ASAN
-#include <sanitizer/asan_interface.h>
-#define KX_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define KX_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define KX_POISON(p, n) ((void)(p), (void)(n))
-#define KX_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
 
 KX_IMPLEMENT_SERIAL(CSnmpVarBind, kxsnmp::CObject::classCObject, 1)
 KX_IMPLEMENT_SERIAL(CSnmpPdu, kxsnmp::CObject::classCObject, 1)
@@ -49,76 +31,18 @@ bool IsBlockType(std::uint8_t byType)
 // ---- CSnmpVarBind ----
 
 namespace {
-// Per-thread list of freed bindings. The state is trivially destructible, so it can be used
-// while the thread's other objects are destroyed; PoolCloser frees the list when the thread ends
-// and closes the pool, after which bindings come from and go straight back to the heap.
-struct FreeBinding
-{
-    FreeBinding* pNext;
-};
-
-struct BindingPool
-{
-    FreeBinding* pHead;
-    int nCount;
-    bool bArmed;   // the closer has been set up on this thread
-    bool bClosed;  // the thread is ending
-};
-
-constexpr int kMaxPooledBindings = 256;
-
-KX_FAST_TLS thread_local BindingPool t_pool{nullptr, 0, false, false};
-
-struct PoolCloser
-{
-    bool bActive = false;
-    ~PoolCloser()
-    {
-        t_pool.bClosed = true;
-        while (t_pool.pHead) {
-            FreeBinding* p = t_pool.pHead;
-            KX_UNPOISON(p, sizeof(CSnmpVarBind));
-            t_pool.pHead = p->pNext;
-            ::operator delete(p);
-        }
-        t_pool.nCount = 0;
-    }
-};
-
-thread_local PoolCloser t_closer;
+using BindingStore = kxsnmp::detail::CReuseList<CSnmpVarBind, 256>;
+using PduStore = kxsnmp::detail::CReuseList<CSnmpPdu, 32>;
 }  // namespace
 
 void* CSnmpVarBind::operator new(std::size_t nSize)
 {
-    BindingPool& pool = t_pool;
-    if (nSize == sizeof(CSnmpVarBind) && pool.pHead) {
-        FreeBinding* p = pool.pHead;
-        KX_UNPOISON(p, sizeof(CSnmpVarBind));
-        pool.pHead = p->pNext;
-        --pool.nCount;
-        return p;
-    }
-    return ::operator new(nSize);
+    return BindingStore::Take(nSize);
 }
 
 void CSnmpVarBind::operator delete(void* p, std::size_t nSize) noexcept
 {
-    if (!p)
-        return;
-    BindingPool& pool = t_pool;
-    if (nSize != sizeof(CSnmpVarBind) || pool.bClosed || pool.nCount >= kMaxPooledBindings) {
-        ::operator delete(p);
-        return;
-    }
-    if (!pool.bArmed) {
-        pool.bArmed = true;
-        t_closer.bActive = true;  // registers the closer for this thread
-    }
-    auto* pFree = static_cast<FreeBinding*>(p);
-    pFree->pNext = pool.pHead;
-    pool.pHead = pFree;
-    ++pool.nCount;
-    KX_POISON(p, sizeof(CSnmpVarBind));
+    BindingStore::Give(p, nSize);
 }
 
 CSnmpVarBind::CSnmpVarBind() = default;
@@ -251,7 +175,7 @@ void CSnmpVarBind::Serialize(kxsnmp::CArchive& ar)
 {
     QDataStream& s = ar.Stream();
     if (ar.IsStoring()) {
-        ar.WriteString(m_strOid);
+        ar.WriteString(m_strOid.Text());
         s << m_byType << m_wLength;
         if (IsIntegerType(m_byType)) {
             // 4 value bytes for a 4-byte value, else 8; a missing value is written as zero.
@@ -273,7 +197,9 @@ void CSnmpVarBind::Serialize(kxsnmp::CArchive& ar)
     }
 
     FreeValue();
-    ar.ReadString(m_strOid);
+    QString strOid;
+    ar.ReadString(strOid);
+    m_strOid = strOid;
     s >> m_byType >> m_wLength;
     if (!ar.IsOk())
         return;
@@ -306,6 +232,16 @@ void CSnmpVarBind::Release() { delete this; }
 void CSnmpVarBind::Release(CSnmpVarBind* p) { delete p; }
 
 // ---- CSnmpPdu ----
+
+void* CSnmpPdu::operator new(std::size_t nSize)
+{
+    return PduStore::Take(nSize);
+}
+
+void CSnmpPdu::operator delete(void* p, std::size_t nSize) noexcept
+{
+    PduStore::Give(p, nSize);
+}
 
 CSnmpPdu::CSnmpPdu() = default;
 CSnmpPdu::~CSnmpPdu() { RemoveVarBinds(); }

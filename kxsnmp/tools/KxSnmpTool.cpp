@@ -105,7 +105,7 @@ private:
             Finish(1);
             return;
         }
-        const QString name = pdu.m_varBindList.empty() ? QString() : pdu.m_varBindList.front()->m_strOid;
+        const QString name = pdu.m_varBindList.empty() ? QString() : pdu.m_varBindList.front()->m_strOid.Text();
         if (!endOfView && pdu.m_varBindList.empty()) {
             Print(stderr, QStringLiteral("kxsnmp: response without bindings"));
             Finish(1);

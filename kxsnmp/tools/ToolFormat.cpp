@@ -69,7 +69,7 @@ QString FormatBinding(const CSnmpVarBind& binding)
         value = QStringLiteral("type 0x%1").arg(binding.m_byType, 2, 16, QLatin1Char('0'));
         break;
     }
-    return binding.m_strOid + QStringLiteral(" = ") + value;
+    return binding.m_strOid.Text() + QStringLiteral(" = ") + value;
 }
 
 QString ErrorStatusName(std::uint32_t status)

@@ -161,8 +161,10 @@ TEST(CodecReuse, DecodedNamesAreIndependentCopies)
     const QByteArray packet = Response(Binding(Hex("05 00"), Hex("06 03 2B 06 01")));
     Decoded first = Decode(packet);
     ASSERT_EQ(first.code, 0);
-    first.msg->m_pPdu->m_varBindList[0]->m_strOid[0] = u'9';
-    first.msg->m_pPdu->m_varBindList[0]->m_strOid.append(".7");
+    QString changed = first.msg->m_pPdu->m_varBindList[0]->m_strOid;
+    changed[0] = u'9';
+    changed.append(".7");
+    first.msg->m_pPdu->m_varBindList[0]->m_strOid = changed;
     const Decoded second = Decode(packet);
     ASSERT_EQ(second.code, 0);
     EXPECT_EQ(second.msg->m_pPdu->m_varBindList[0]->m_strOid, "1.3.6.1");
@@ -282,4 +284,85 @@ TEST(CodecReuse, ThreadsEncodeDecodeAndFreeEachOthersMessages)
     for (auto& th : threads)
         th.join();
     EXPECT_EQ(failures.load(), 0);
+}
+
+TEST(CodecReuse, NamesReadBackAsTheyWereSetAndEncodeByTheirText)
+{
+    // Texts in canonical form are kept as contents and their text is made again on reading;
+    // every other text is kept as given. Either way it reads back unchanged and encodes as read
+    // like atoi piece by piece.
+    const struct {
+        QString text;
+        const char* content;
+    } cases[] = {
+        {"1.3.6.1.2.1.2.2.1.8.12", "2B 06 01 02 01 02 02 01 08 0C"},
+        {"2.39.4294967295", "77 8F FF FF FF 7F"},
+        {"2.100", "81 34"},  // a second arc of 40 or more is not canonical
+        {"1.40", "50"},
+        {QString(), ""},
+        {"", ""},
+        {"1", ""},
+        {" 1.3", "2B"},
+        {"1.03", "2B"},
+        {"1.3.", "2B 00"},
+        {"1..3", "28 03"},
+        {"1.3.4294967296", "2B 00"},
+        {"1.3.6.1x", "2B 06 01"},
+    };
+    for (const auto& c : cases) {
+        const CSnmpName name(c.text);
+        EXPECT_EQ(name.Text(), c.text) << c.content;
+        EXPECT_EQ(name.isNull(), c.text.isNull()) << c.content;
+        EXPECT_EQ(name.isEmpty(), c.text.isEmpty()) << c.content;
+        EXPECT_EQ(name.Text().isNull(), c.text.isNull()) << c.content;
+        EXPECT_EQ(ToHex(EncodeName(c.text)), c.content) << c.text.toStdString();
+        // A copy made before the first read and one made after read the same.
+        const CSnmpName before(c.text), copyBefore(before);
+        (void)before.Text();
+        const CSnmpName copyAfter(before);
+        EXPECT_EQ(copyBefore.Text(), c.text);
+        EXPECT_EQ(copyAfter.Text(), c.text);
+    }
+    // 64 arcs are a name, 65 are refused on encoding.
+    QString text = "1.3";
+    for (int i = 2; i < 64; ++i)
+        text += ".4294967295";
+    EXPECT_EQ(CSnmpName(text).Text(), text);
+    EXPECT_EQ(EncodeName(text).size(), 1 + 62 * 5);
+    EXPECT_THROW(EncodeName(text + ".1"), CSnmpException);
+    EXPECT_EQ(CSnmpName(text + ".1").Text(), text + ".1");
+}
+
+TEST(CodecReuse, ReceivedNamesAreSentBackAsTheyCame)
+{
+    // Contents in shortest form go out again byte for byte, read or not; others (a leading 0x80
+    // byte, a sub-identifier beyond 32 bits) read as their arcs and go out in shortest form.
+    const struct {
+        const char* content;
+        const char* text;
+        const char* sent;
+        bool read;
+    } cases[] = {
+        {"2B 06 01 02 01 02 02 01 0A 8F FF FF FF 7F", "1.3.6.1.2.1.2.2.1.10.4294967295", nullptr, false},
+        {"2B 06 01 02 01 02 02 01 0A 8F FF FF FF 7F", "1.3.6.1.2.1.2.2.1.10.4294967295", nullptr, true},
+        {"81 34 00", "4.20.0", nullptr, false},  // arcs as the first sub-identifier gives them
+        {"", "", nullptr, true},
+        {"2B 80 01", "1.3.1", "2B 01", false},
+        {"2B 90 80 80 80 05", "1.3.5", "2B 05", true},
+    };
+    for (const auto& c : cases) {
+        const Decoded d = Decode(Response(Binding(Hex("05 00"), Tlv(0x06, Hex(c.content)))));
+        ASSERT_EQ(d.code, 0) << c.content;
+        CSnmpVarBind& vb = *d.msg->m_pPdu->m_varBindList.at(0);
+        EXPECT_EQ(vb.m_strOid.isEmpty(), !*c.text) << c.content;
+        EXPECT_FALSE(vb.m_strOid.isNull()) << c.content;
+        if (c.read)
+            EXPECT_EQ(vb.m_strOid, QString(c.text)) << c.content;
+        CSnmpMsg out(nullptr, "127.0.0.1", "public", KX_PDU_GET);
+        out.m_pPdu->AddOid(QString())->m_strOid = vb.m_strOid;
+        out.SnmpEncode();
+        EXPECT_EQ(ToHex(FirstName(out.Packet())), c.sent ? c.sent : c.content) << c.content;
+        EXPECT_EQ(out.m_pPdu->m_varBindList[0]->m_strOid, QString(c.text)) << c.content;
+        EXPECT_EQ(vb.m_strOid, QString(c.text)) << c.content;
+    }
 }

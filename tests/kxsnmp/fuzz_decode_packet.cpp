@@ -1,6 +1,7 @@
 // Fuzz target: any datagram decoded into a message, and a successfully decoded one encoded again.
 // Names converted once are remembered by the codec, so the same datagram is decoded a second time
-// and must give the same message, and the names of a re-encoded message must read back unchanged.
+// and must give the same message; a re-encoded message is the same whether its names are kept as
+// received or set again as text, and its names read back unchanged.
 #include <kxsnmp/SnmpMsg.h>
 
 #include <algorithm>
@@ -77,6 +78,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 __builtin_trap();
             return 0;
         }
+        // Received names go out as their texts would: each set again from a copy of its text, the
+        // message encodes to the same bytes.
+        const QByteArray sent = msg->Packet();
+        for (const auto& vb : msg->m_pPdu->m_varBindList) {
+            const QString& text = vb->m_strOid.Text();
+            vb->m_strOid = text.isNull() ? QString() : QString(text.constData(), text.size());
+        }
+        CSnmpMsg::m_sdwReqid = msg->m_pPdu->m_dwRequestId - 1;
+        msg->SnmpEncode();
+        if (msg->Packet() != sent)
+            __builtin_trap();
         // Decoded names and OID values are texts of plain arcs: they read back as they were. (A
         // Trap is encoded with the request's three numbers, which its decoding does not expect.)
         if (msg->m_wPduType == KX_PDU_TRAP)

@@ -4,6 +4,7 @@
 
 #include <kxsnmp/KxObject.h>
 #include <kxsnmp/SnmpException.h>
+#include <kxsnmp/SnmpName.h>
 #include <kxsnmp/SnmpTypes.h>
 
 #include <QByteArray>
@@ -70,7 +71,7 @@ public:
     // The dotted text of an OBJECT IDENTIFIER value.
     QString GetOidText() const;
 
-    QString m_strOid;
+    CSnmpName m_strOid;  // the name, set and read as dotted text
     std::uint8_t m_byType = KX_ASN_NULL;
     std::uint16_t m_wLength = 0;
     void* m_pValue = nullptr;
@@ -114,6 +115,13 @@ public:
     void Serialize(kxsnmp::CArchive& ar) override;
     void Release();
     static void Release(CSnmpPdu* p);
+
+    // Every message has a PDU: freed ones are kept on a short list of the freeing thread, like
+    // bindings.
+    static void* operator new(std::size_t nSize);
+    static void operator delete(void* p, std::size_t nSize) noexcept;
+    static void* operator new(std::size_t, void* pPlace) noexcept { return pPlace; }
+    static void operator delete(void*, void*) noexcept {}
 
     std::uint32_t m_dwRequestId = 0;
     std::uint32_t m_dwErrorStatus = 0;
