@@ -2,7 +2,9 @@
 // types, with KxSnmp and with net-snmp (snmp_build + snmp_parse of the same PDU), in one run.
 // Prints both rates and their ratio, first for the same message over and over (a poll of the same
 // objects), then for messages whose 10 names are new each time (rows of a table of 1024 rows, a
-// long walk), where nothing KxSnmp converted before can be reused.
+// long walk), where nothing KxSnmp converted before can be reused. KxSnmp keeps a received name
+// in its encoded form until it is read as text; a third comparison reads every received name as
+// text, as a walk that looks at each row's name does.
 // Usage: kxsnmp_codec_bench [seconds per round, default 1]
 #include <kxsnmp/SnmpMsg.h>
 
@@ -89,8 +91,9 @@ const Rows& NewNames()
     return rows;
 }
 
-// One GetResponse with KxSnmp: build, encode, decode into a second message.
-void OursMessage(const std::vector<QString>& n)
+// One GetResponse with KxSnmp: build, encode, decode into a second message; with bReadNames, every
+// received name is then read as text.
+void OursMessage(const std::vector<QString>& n, bool bReadNames = false)
 {
     CSnmpMsg out(nullptr, QStringLiteral("127.0.0.1"), QStringLiteral("public"), KX_PDU_RESPONSE);
     CSnmpPdu& pdu = *out.m_pPdu;
@@ -111,6 +114,10 @@ void OursMessage(const std::vector<QString>& n)
     in.m_nPacketLength = out.m_nPacketLength;
     in.SnmpDecode();
     g_sink = in.m_pPdu->m_varBindList[4]->GetUInt32();
+    if (bReadNames) {
+        for (const auto& pVarBind : in.m_pPdu->m_varBindList)
+            g_sink = g_sink + static_cast<std::uint32_t>(pVarBind->m_strOid.Text().size());
+    }
 }
 
 // The same with net-snmp: snmp_build, then snmp_parse into a second PDU.
@@ -173,6 +180,12 @@ void OursNewNames()
     g_nextRow = (g_nextRow + 1) % kRows;
 }
 
+void OursNewNamesRead()
+{
+    OursMessage(NewNames().texts[g_nextRow], true);
+    g_nextRow = (g_nextRow + 1) % kRows;
+}
+
 void NetSnmpNewNames()
 {
     NetSnmpMessage(NewNames().arcs[g_nextRow]);
@@ -222,5 +235,6 @@ int main(int argc, char** argv)
     const std::string title = "GetResponse, 10 bindings, new names in every message (" + std::to_string(kRows)
         + " rows), build + encode + decode";
     Compare(title.c_str(), OursNewNames, NetSnmpNewNames, seconds);
+    Compare((title + ", every received name read as text").c_str(), OursNewNamesRead, NetSnmpNewNames, seconds);
     return 0;
 }
