@@ -19,6 +19,21 @@ struct DeviceEvent {
     std::string text;   // Transfer*: what was transferred
 };
 
+// The number an object holds, or fallback when objects has no such object.
+inline std::int64_t StoredNumber(const ObjectMap& objects, const Oid& oid, std::int64_t fallback)
+{
+    auto it = objects.find(oid);
+    return it == objects.end() ? fallback : it->second.number;
+}
+
+// The number an object will hold once request (every binding of one SET) is applied.
+inline std::int64_t NumberAfter(const ObjectMap& objects, const ObjectMap& request, const Oid& oid,
+                                std::int64_t fallback)
+{
+    auto it = request.find(oid);
+    return it == request.end() ? StoredNumber(objects, oid, fallback) : it->second.number;
+}
+
 enum class SetError { None, NotWritable, WrongType, WrongValue, WrongLength, NoCreation, InconsistentValue,
                       ResourceUnavailable };
 

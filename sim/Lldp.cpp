@@ -38,19 +38,6 @@ const std::string kCapStation = std::string("\x01", 1);
 
 Oid Local(std::uint32_t n) { return {1, 0, 8802, 1, 1, 2, 1, 3, n, 0}; }
 
-std::int64_t Number(const ObjectMap& objects, const Oid& oid, std::int64_t fallback)
-{
-    auto it = objects.find(oid);
-    return it == objects.end() ? fallback : it->second.number;
-}
-
-std::int64_t NumberAfter(const ObjectMap& objects, const ObjectMap& request, const Oid& oid, std::int64_t fallback)
-{
-    if (auto it = request.find(oid); it != request.end())
-        return it->second.number;
-    return Number(objects, oid, fallback);
-}
-
 bool IsPseCell(const Oid& oid, int ports)
 {
     const Oid& e = oids::lldpPsePortEntry;
@@ -236,8 +223,8 @@ void CLldpFeature::UpdatePort(ObjectMap& objects, int port) const
     Oid operStatus = kIfOperStatus;
     operStatus.push_back(p);
     auto n = m_neighbours.find(port);
-    const bool present = n != m_neighbours.end() && Number(objects, operStatus, 2) == 1 &&
-                         Number(objects, oids::lldpState, kEnabled) == kEnabled;
+    const bool present = n != m_neighbours.end() && StoredNumber(objects, operStatus, 2) == 1 &&
+                         StoredNumber(objects, oids::lldpState, kEnabled) == kEnabled;
     const std::vector<Oid> row = RowOf(objects, port);
     if (!present) {
         for (const Oid& o : row)

@@ -35,20 +35,6 @@ Oid Cell(const Oid& entry, std::uint32_t column, std::uint32_t port)
     return o;
 }
 
-std::int64_t Number(const ObjectMap& objects, const Oid& oid, std::int64_t fallback)
-{
-    auto it = objects.find(oid);
-    return it == objects.end() ? fallback : it->second.number;
-}
-
-// The value of oid once request is applied.
-std::int64_t NumberAfter(const ObjectMap& objects, const ObjectMap& request, const Oid& oid, std::int64_t fallback)
-{
-    if (auto it = request.find(oid); it != request.end())
-        return it->second.number;
-    return Number(objects, oid, fallback);
-}
-
 // Sets the number of an object the feature keeps, adding it with tag when it is missing.
 void Put(ObjectMap& objects, const Oid& oid, Tag tag, std::int64_t v)
 {
@@ -65,7 +51,7 @@ void PutBytes(ObjectMap& objects, const Oid& oid, std::string bytes)
 // The 8-octet bridge id: the priority in two octets, then the bridge address.
 std::string BridgeId(const ObjectMap& objects)
 {
-    const auto priority = static_cast<std::uint32_t>(Number(objects, Scalar(stpPriority), 32768));
+    const auto priority = static_cast<std::uint32_t>(StoredNumber(objects, Scalar(stpPriority), 32768));
     std::string id = {static_cast<char>((priority >> 8) & 0xff), static_cast<char>(priority & 0xff)};
     auto address = objects.find(kBridgeAddress);
     std::string mac = address != objects.end() ? address->second.bytes : std::string();
@@ -261,10 +247,10 @@ void CStpFeature::UpdateBridge(ObjectMap& objects) const
     PutBytes(objects, Scalar(stpDesignatedRoot), id);
     Put(objects, Scalar(stpRootCost), Tag::Integer, 0);
     Put(objects, Scalar(stpRootPort), Tag::Integer, 0);
-    Put(objects, Scalar(stpMaxAge), Tag::Integer, Number(objects, Scalar(stpBridgeMaxAge), 2000));
-    Put(objects, Scalar(stpHelloTime), Tag::Integer, Number(objects, Scalar(stpBridgeHelloTime), 200));
+    Put(objects, Scalar(stpMaxAge), Tag::Integer, StoredNumber(objects, Scalar(stpBridgeMaxAge), 2000));
+    Put(objects, Scalar(stpHelloTime), Tag::Integer, StoredNumber(objects, Scalar(stpBridgeHelloTime), 200));
     Put(objects, Scalar(stpHoldTime), Tag::Integer, kHoldTime);
-    Put(objects, Scalar(stpForwardDelay), Tag::Integer, Number(objects, Scalar(stpBridgeForwardDelay), 1500));
+    Put(objects, Scalar(stpForwardDelay), Tag::Integer, StoredNumber(objects, Scalar(stpBridgeForwardDelay), 1500));
     for (int p = 1; p <= m_nPorts; ++p) {
         const auto port = static_cast<std::uint32_t>(p);
         PutBytes(objects, Cell(oids::dot1dStpPortEntry, stpPortDesignatedRoot, port), id);
@@ -277,27 +263,27 @@ void CStpFeature::UpdatePort(ObjectMap& objects, int p, bool count) const
     const auto port = static_cast<std::uint32_t>(p);
     // A port forwards while it has link and takes part in STP; a port without link, or taken out of
     // STP, is disabled.
-    const bool link = Number(objects, Cell(kIfEntry, ifOperStatus, port), 2) == 1;
-    const bool enabled = Number(objects, Cell(oids::dot1dStpPortEntry, stpPortEnable, port), kEnabled) == kEnabled;
+    const bool link = StoredNumber(objects, Cell(kIfEntry, ifOperStatus, port), 2) == 1;
+    const bool enabled = StoredNumber(objects, Cell(oids::dot1dStpPortEntry, stpPortEnable, port), kEnabled) == kEnabled;
     const int state = link && enabled ? kPortForwarding : kPortDisabled;
     const Oid stateOid = Cell(oids::dot1dStpPortEntry, stpPortState, port);
     const auto before = objects.find(stateOid);
     if (count && before != objects.end() && before->second.number != state) {
         Put(objects, Scalar(stpTopChanges), Tag::Counter32,
-            (Number(objects, Scalar(stpTopChanges), 0) + 1) & 0xffffffffLL);
+            (StoredNumber(objects, Scalar(stpTopChanges), 0) + 1) & 0xffffffffLL);
         Put(objects, Scalar(stpTimeSinceTopologyChange), Tag::TimeTicks, m_uptime());
         if (state == kPortForwarding) {
             const Oid transitions = Cell(oids::dot1dStpPortEntry, stpPortForwardTransitions, port);
-            Put(objects, transitions, Tag::Counter32, (Number(objects, transitions, 0) + 1) & 0xffffffffLL);
+            Put(objects, transitions, Tag::Counter32, (StoredNumber(objects, transitions, 0) + 1) & 0xffffffffLL);
         }
     }
     Put(objects, stateOid, Tag::Integer, state);
     // The cost set on the port, or the one its speed gives.
-    std::int64_t cost = Number(objects, Cell(oids::stpPortEntry, stpVendorPathCost, port), 0);
+    std::int64_t cost = StoredNumber(objects, Cell(oids::stpPortEntry, stpVendorPathCost, port), 0);
     if (cost <= 0) {
         auto high = objects.find(Cell(kIfXEntry, ifHighSpeed, port));
         const std::int64_t mbps = high != objects.end() ? high->second.number
-                                                        : Number(objects, Cell(kIfEntry, ifSpeed, port), 0) / 1000000;
+                                                        : StoredNumber(objects, Cell(kIfEntry, ifSpeed, port), 0) / 1000000;
         cost = PathCostOfSpeed(mbps);
     }
     Put(objects, Cell(oids::dot1dStpPortEntry, stpPortPathCost, port), Tag::Integer, cost);
@@ -305,7 +291,7 @@ void CStpFeature::UpdatePort(ObjectMap& objects, int p, bool count) const
     // The root's ports are the designated ports of their segments: cost 0, the bridge's own port id
     // (priority in the top four bits, then the port number).
     Put(objects, Cell(oids::dot1dStpPortEntry, stpPortDesignatedCost, port), Tag::Integer, 0);
-    const auto priority = static_cast<std::uint32_t>(Number(objects, Cell(oids::dot1dStpPortEntry, stpPortPriority, port), 128));
+    const auto priority = static_cast<std::uint32_t>(StoredNumber(objects, Cell(oids::dot1dStpPortEntry, stpPortPriority, port), 128));
     const std::uint32_t portId = ((priority & 0xf0) << 8) | (port & 0x0fff);
     PutBytes(objects, Cell(oids::dot1dStpPortEntry, stpPortDesignatedPort, port),
              std::string{static_cast<char>(portId >> 8), static_cast<char>(portId & 0xff)});

@@ -16,15 +16,6 @@ namespace {
 constexpr int kEnabled = 1, kDisabled = 2;
 constexpr int kLowestPriority = 3;
 
-std::int64_t NumberAfter(const ObjectMap& objects, const ObjectMap& request, const Oid& oid, std::int64_t fallback)
-{
-    if (auto it = request.find(oid); it != request.end())
-        return it->second.number;
-    if (auto it = objects.find(oid); it != objects.end())
-        return it->second.number;
-    return fallback;
-}
-
 // Whether VLAN vid is in the VLAN table and active.
 bool VlanActive(const ObjectMap& objects, std::int64_t vid)
 {

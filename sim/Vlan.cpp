@@ -20,16 +20,6 @@ namespace {
 
 constexpr int kEnabled = 1, kDisabled = 2;
 
-// The value of a scalar as it will be after request.
-std::int64_t NumberAfter(const ObjectMap& objects, const ObjectMap& request, const Oid& oid, std::int64_t fallback)
-{
-    if (auto it = request.find(oid); it != request.end())
-        return it->second.number;
-    if (auto it = objects.find(oid); it != objects.end())
-        return it->second.number;
-    return fallback;
-}
-
 Oid At(const Oid& column, std::uint32_t index)
 {
     Oid o = column;
