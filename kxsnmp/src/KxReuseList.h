@@ -8,7 +8,8 @@
 #include <new>
 
 // Freed objects on a reuse list are poisoned under AddressSanitizer, so a use after free is still
-// reported.
+// reported; all but the link to the next one, which the leak checker must be able to follow (it
+// takes no pointer from poisoned memory).
 #if defined(__SANITIZE_ADDRESS__)
 #define KX_WITH_ASAN 1
 #elif defined(__has_feature)
@@ -40,7 +41,7 @@ public:
         State& s = t_state;
         if (nSize == sizeof(T) && s.pHead) {
             Free* p = s.pHead;
-            KX_UNPOISON(p, sizeof(T));
+            Unpoison(p);
             s.pHead = p->pNext;
             --s.nCount;
             return p;
@@ -65,7 +66,7 @@ public:
         pFree->pNext = s.pHead;
         s.pHead = pFree;
         ++s.nCount;
-        KX_POISON(p, sizeof(T));
+        KX_POISON(reinterpret_cast<char*>(p) + sizeof(Free), sizeof(T) - sizeof(Free));
     }
 
 private:
@@ -75,6 +76,7 @@ private:
     {
         Free* pNext;
     };
+    static void Unpoison(Free* p) { KX_UNPOISON(reinterpret_cast<char*>(p) + sizeof(Free), sizeof(T) - sizeof(Free)); }
     struct State
     {
         Free* pHead;
@@ -91,7 +93,7 @@ private:
             s.bClosed = true;
             while (s.pHead) {
                 Free* p = s.pHead;
-                KX_UNPOISON(p, sizeof(T));
+                Unpoison(p);
                 s.pHead = p->pNext;
                 ::operator delete(p);
             }

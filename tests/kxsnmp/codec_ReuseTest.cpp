@@ -7,6 +7,17 @@
 
 #include <QStringList>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define REUSE_TEST_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define REUSE_TEST_LSAN 1
+#endif
+#endif
+#ifdef REUSE_TEST_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -246,6 +257,19 @@ TEST(CodecReuse, ReusedBindingsStartEmpty)
     EXPECT_EQ(vb.GetOidText(), QString());
     EXPECT_EQ(vb.GetInteger(), -2);
 }
+
+#ifdef REUSE_TEST_LSAN
+TEST(CodecReuse, FreedObjectsWaitingForReuseAreNoLeak)
+{
+    // Dozens of bindings and PDUs on the reuse lists, checked for leaks while they wait there.
+    for (int i = 0; i < 40; ++i) {
+        CSnmpMsg msg(nullptr, "127.0.0.1", "public", KX_PDU_GET);
+        for (int j = 0; j < 20; ++j)
+            msg.m_pPdu->AddOid(QString("1.3.6.1.%1").arg(j));
+    }
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+}
+#endif
 
 TEST(CodecReuse, ThreadsEncodeDecodeAndFreeEachOthersMessages)
 {
