@@ -68,7 +68,7 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 if [ -x "$sim" ]; then
-  sim_args=(--model "$model" --listen "udp:127.0.0.1:$port" --dynamics)
+  sim_args=(--model "$model" --listen "udp:127.0.0.1:$port" --dynamics --parent-pid $$)
   if ((v3)); then
     sim_args+=(--user "$v3user:authPriv:SHA:$v3auth:DES:$v3priv")
   fi

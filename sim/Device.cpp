@@ -357,31 +357,36 @@ SetError CSimDevice::CheckSpeedSetting(int index, std::int64_t speed, const Obje
         return SetError::WrongValue;
     if (media == 4 && speed >= speed100Full && speed <= speed10Half)
         return SetError::WrongValue;
-    // The speed each port has once the request is applied.
-    auto speedAfter = [&](int p) {
-        const Oid o = Append(oids::portEntry, {portSpeedSetting, static_cast<std::uint32_t>(p)});
-        if (auto it = request.find(o); it != request.end())
-            return it->second.number;
-        return GetInt(o).value_or(speedAuto);
-    };
-    const Oid members = {1, 3, 6, 1, 4, 1, 32473, 10, 76, 10, 8, 1, 3, 1, 2};
-    for (auto it = m_objects.upper_bound(members); it != m_objects.end() && OidHasPrefix(it->first, members); ++it) {
-        const auto trunk = PortsOf(it->second.bytes);
-        if (!trunk.count(index))
-            continue;
-        if (speed == speed100Half || speed == speed10Half)
-            return SetError::InconsistentValue;  // a trunk runs full duplex
-        for (int other : trunk)
-            if (speedAfter(other) != speed)
-                return SetError::InconsistentValue;
-    }
+    for (const auto& trunk : TrunkMembers(m_objects, request))
+        if (trunk.count(index) && CheckTrunkSpeeds(trunk, request) != SetError::None)
+            return SetError::InconsistentValue;
     if (speed == speedDisabled) {
         bool anyEnabled = false;
         for (const auto& [p, info] : m_ports)
-            anyEnabled = anyEnabled || speedAfter(p) != speedDisabled;
+            anyEnabled = anyEnabled || SpeedAfter(p, request) != speedDisabled;
         if (!anyEnabled)
             return SetError::InconsistentValue;
     }
+    return SetError::None;
+}
+
+std::int64_t CSimDevice::SpeedAfter(int port, const ObjectMap& request) const
+{
+    const Oid o = Append(oids::portEntry, {portSpeedSetting, static_cast<std::uint32_t>(port)});
+    if (auto it = request.find(o); it != request.end())
+        return it->second.number;
+    return GetInt(o).value_or(speedAuto);
+}
+
+// A trunk's members run one speed setting, in full duplex.
+SetError CSimDevice::CheckTrunkSpeeds(const std::set<int>& trunk, const ObjectMap& request) const
+{
+    const std::int64_t speed = SpeedAfter(*trunk.begin(), request);
+    if (speed == speed100Half || speed == speed10Half)
+        return SetError::InconsistentValue;
+    for (int p : trunk)
+        if (SpeedAfter(p, request) != speed)
+            return SetError::InconsistentValue;
     return SetError::None;
 }
 
@@ -428,7 +433,18 @@ SetError CSimDevice::CheckSet(const Oid& oid, const Value& value, const ObjectMa
     if (const CSimFeature* f = FeatureOf(oid)) {
         if (!IsWritable(oid))
             return SetError::NotWritable;
-        return f->CheckSet(m_objects, oid, value, request ? *request : ObjectMap{{oid, value}});
+        const ObjectMap single{{oid, value}};
+        const ObjectMap& all = request ? *request : single;
+        if (SetError e = f->CheckSet(m_objects, oid, value, all); e != SetError::None || !IsTrunkMemberList(oid))
+            return e;
+        // A trunk formed or changed must not split what other features and the ports have set.
+        for (const auto& other : m_features)
+            if (SetError e = other->CheckTrunks(m_objects, all); e != SetError::None)
+                return e;
+        for (const auto& trunk : TrunkMembers(m_objects, all))
+            if (SetError e = CheckTrunkSpeeds(trunk, all); e != SetError::None)
+                return e;
+        return SetError::None;
     }
     if (m_timeRanges.Handles(oid)) {
         if (!IsWritable(oid))

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,6 +128,9 @@ private:
     const CSimFeature* FeatureOf(const Oid& oid) const;
     Port* FindPort(int index);
     SetError CheckSpeedSetting(int index, std::int64_t speed, const ObjectMap& request) const;
+    // A port's speed setting once request is applied.
+    std::int64_t SpeedAfter(int port, const ObjectMap& request) const;
+    SetError CheckTrunkSpeeds(const std::set<int>& trunk, const ObjectMap& request) const;
     SetError CheckPoeSetting(const Oid& oid, const Value& value, const ObjectMap& request) const;
     // The link speed and duplex a port's speed setting gives (written: the setting was just written).
     void ApplySpeedSetting(Port& port, bool written);

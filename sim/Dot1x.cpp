@@ -114,6 +114,17 @@ SetError CDot1xFeature::CheckSet(const ObjectMap& objects, const Oid& oid, const
     return SetError::InconsistentValue;
 }
 
+// A trunk's members are never authenticated one by one: each is forceAuthorized, whatever the
+// 802.1X state.
+SetError CDot1xFeature::CheckTrunks(const ObjectMap& objects, const ObjectMap& request) const
+{
+    for (const auto& trunk : TrunkMembers(objects, request))
+        for (int p : trunk)
+            if (NumberAfter(objects, request, PortCell(dot1xPortControl, p), kForceAuthorized) != kForceAuthorized)
+                return SetError::InconsistentValue;
+    return SetError::None;
+}
+
 void CDot1xFeature::Follow(ObjectMap& objects) const
 {
     auto state = objects.find(oids::dot1xState);

@@ -30,6 +30,7 @@ public:
     void AddDefaults(ObjectMap& objects, const ModelInfo& model) const override;
     bool Handles(const Oid& oid) const override;
     SetError CheckSet(const ObjectMap& objects, const Oid& oid, const Value& value, const ObjectMap& request) const override;
+    SetError CheckTrunks(const ObjectMap& objects, const ObjectMap& request) const override;
     void Committed(ObjectMap&, const Oid&) override {}
     void Follow(ObjectMap& objects) const override;
     bool Secret(const Oid& oid) const override { return oid == oids::dot1xRadiusKey; }

@@ -51,6 +51,12 @@ public:
                               const ObjectMap& request) const = 0;
     // After a write to oid was stored: what follows from it (rows made or removed, dependent objects).
     virtual void Committed(ObjectMap& objects, const Oid& oid) = 0;
+    // The error a SET that writes a trunk's member list gets from this feature, or None: whether the
+    // trunks, as request leaves them, would split one of the feature's settings.
+    virtual SetError CheckTrunks(const ObjectMap& /*objects*/, const ObjectMap& /*request*/) const
+    {
+        return SetError::None;
+    }
 
     // Features whose objects follow the ports or the clock:
     // a port's interface objects were worked out again (link, admin state, speed).

@@ -545,6 +545,14 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // A simulator started for a test or a demo ends with the process that started it, even one killed
+    // before it could stop the simulator.
+    const auto parentGone = [&opt] { return opt.parentPid != 0 && static_cast<long long>(::getppid()) != opt.parentPid; };
+    if (parentGone()) {
+        std::fprintf(stderr, "tqx-sim: process %lld did not start it or has ended\n", opt.parentPid);
+        return 1;
+    }
+
     const ModelInfo* model = nullptr;
     if (!opt.model.empty()) {
         model = FindModel(opt.model);
@@ -651,7 +659,7 @@ int main(int argc, char** argv)
     std::printf("tqx-sim: listening on %s\n", opt.listen.c_str());
     std::fflush(stdout);
 
-    while (!g_stop) {
+    while (!g_stop && !parentGone()) {
         int maxFd = 0;
         fd_set fds;
         FD_ZERO(&fds);

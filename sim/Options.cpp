@@ -81,6 +81,7 @@ const char* UsageText()
            "  --tftp-tries N         sends of one TFTP packet, 1 s apart, before a transfer fails (default 300)\n"
            "  --write-firmware FILE  write a firmware image for the model (default TQX-8800) and exit\n"
            "  --version TEXT         the version of that image (1 to 15 printable characters, default 1.0.1)\n"
+           "  --parent-pid PID       end as soon as process PID is no longer the one that started tqx-sim\n"
            "  --dynamics             now and then change a link or a powered device (for demos)\n"
            "  --log-requests         print one line per request received on standard output:\n"
            "                           request version=V community=C user=U level=L pdu=P oids=O,...\n"
@@ -265,6 +266,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
                 return false;
             }
             o.tftpTries = static_cast<int>(n);
+        } else if (a == "--parent-pid") {
+            if (!value(&v))
+                return false;
+            if (!ParseNumber(v, 1, 2147483647, &o.parentPid)) {
+                *error = "--parent-pid wants a process id, got \"" + v + "\"";
+                return false;
+            }
         } else if (a == "--write-firmware") {
             if (!value(&o.writeFirmware))
                 return false;

@@ -37,6 +37,7 @@ struct Options {
     int tftpTries = 300;
     std::string writeFirmware; // write a firmware image to this file and exit
     std::string firmwareVersion = "1.0.1";
+    long long parentPid = 0; // end when this process is no longer the parent (0: run on)
 };
 
 // Parses the arguments after the program name. False with *error set for bad input.

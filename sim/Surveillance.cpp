@@ -151,10 +151,7 @@ SetError CSurveillanceFeature::CheckSet(const ObjectMap& objects, const Oid& oid
     const std::int64_t vid = NumberAfter(objects, request, oids::surveillanceId, 1);
     if (!VlanActive(objects, vid) || NumberAfter(objects, request, oids::vlanAsymmetric, kDisabled) == kEnabled)
         return SetError::InconsistentValue;
-    if (NumberAfter(objects, request, oids::voiceVlanState, kDisabled) == kEnabled &&
-        NumberAfter(objects, request, oids::voiceVlanId, 1) == vid)
-        return SetError::InconsistentValue;
-    return SetError::None;
+    return VoiceOnSurveillanceVlan(objects, request) ? SetError::InconsistentValue : SetError::None;
 }
 
 void CSurveillanceFeature::Committed(ObjectMap& objects, const Oid& oid)

@@ -116,6 +116,16 @@ SetError CDhcpScreeningFeature::CheckSet(const ObjectMap& objects, const Oid& oi
                                                                              : SetError::None;
 }
 
+// A trunk's members screen DHCP servers all or none.
+SetError CDhcpScreeningFeature::CheckTrunks(const ObjectMap& objects, const ObjectMap& request) const
+{
+    auto written = request.find(oids::dhcpScreeningPorts);
+    auto stored = objects.find(oids::dhcpScreeningPorts);
+    const std::string bitmap = written != request.end() ? written->second.bytes
+                               : stored != objects.end() ? stored->second.bytes : std::string();
+    return SplitsTrunk(PortsOf(bitmap), TrunkMembers(objects, request)) ? SetError::InconsistentValue : SetError::None;
+}
+
 // ARP spoofing prevention.
 
 bool CArpSpoofingFeature::UnicastHost(const Oid& index)
@@ -184,6 +194,21 @@ SetError CArpSpoofingFeature::CheckSet(const ObjectMap& objects, const Oid& oid,
         return SetError::None;
     return SplitsTrunk(PortsOf(ports->second.bytes), TrunkMembers(objects, request)) ? SetError::InconsistentValue
                                                                                      : SetError::None;
+}
+
+// Every active entry guards whole trunks, as the trunks' member lists are written too.
+SetError CArpSpoofingFeature::CheckTrunks(const ObjectMap& objects, const ObjectMap& request) const
+{
+    const auto trunks = TrunkMembers(objects, request);
+    for (const Oid& index : m_table.Indexes(objects)) {
+        const Row row = m_table.After(objects, index, request);
+        auto status = row.find(arpRowStatus);
+        auto ports = row.find(arpPorts);
+        if (status != row.end() && status->second.number == kActive && ports != row.end() &&
+            SplitsTrunk(PortsOf(ports->second.bytes), trunks))
+            return SetError::InconsistentValue;
+    }
+    return SetError::None;
 }
 
 void CArpSpoofingFeature::Committed(ObjectMap& objects, const Oid& oid) { m_table.Committed(objects, oid); }

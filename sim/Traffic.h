@@ -41,6 +41,7 @@ public:
     bool Handles(const Oid& oid) const override;
     SetError CheckSet(const ObjectMap& objects, const Oid& oid, const Value& value, const ObjectMap& request) const override;
     void Committed(ObjectMap&, const Oid&) override {}
+    SetError CheckTrunks(const ObjectMap& objects, const ObjectMap& request) const override;
 
 private:
     int m_nPorts;
@@ -58,6 +59,7 @@ public:
     bool Handles(const Oid& oid) const override;
     SetError CheckSet(const ObjectMap& objects, const Oid& oid, const Value& value, const ObjectMap& request) const override;
     void Committed(ObjectMap& objects, const Oid& oid) override;
+    SetError CheckTrunks(const ObjectMap& objects, const ObjectMap& request) const override;
 
     // Whether a.b.c.d may be a gateway: 1..223 first (not 127), last not 0 or 255.
     static bool UnicastHost(const Oid& index);

@@ -54,6 +54,12 @@ bool SplitsTrunk(const std::set<int>& ports, const std::vector<std::set<int>>& t
     return false;
 }
 
+bool IsTrunkMemberList(const Oid& oid)
+{
+    return oid.size() == oids::trunkEntry.size() + 2 && OidHasPrefix(oid, oids::trunkEntry) &&
+           oid[oids::trunkEntry.size()] == trunkMembers;
+}
+
 void CTrunkFeature::AddDefaults(ObjectMap& objects, const ModelInfo& model) const
 {
     auto put = [&](const Oid& oid, const Value& v) { objects.emplace(oid, v); };

@@ -18,6 +18,8 @@ extern const Oid trunkState, trunkEntry;
 std::vector<std::set<int>> TrunkMembers(const ObjectMap& objects, const ObjectMap& request);
 // Whether ports holds some, but not all, members of one of trunks: a setting that would split it.
 bool SplitsTrunk(const std::set<int>& ports, const std::vector<std::set<int>>& trunks);
+// Whether oid is a trunk's member list.
+bool IsTrunkMemberList(const Oid& oid);
 
 enum TrunkColumn { trunkIndex = 1, trunkMembers = 2, trunkMode = 3 };
 

@@ -107,6 +107,13 @@ bool CVlanFeature::Handles(const Oid& oid) const
            oid == oids::vlanAsymmetric || oid == oids::voiceVlanState || oid == oids::voiceVlanId;
 }
 
+bool VoiceOnSurveillanceVlan(const ObjectMap& objects, const ObjectMap& request)
+{
+    return NumberAfter(objects, request, oids::voiceVlanState, kDisabled) == kEnabled &&
+           NumberAfter(objects, request, oids::surveillanceState, kDisabled) == kEnabled &&
+           NumberAfter(objects, request, oids::voiceVlanId, 1) == NumberAfter(objects, request, oids::surveillanceId, 1);
+}
+
 SetError CVlanFeature::CheckSet(const ObjectMap& objects, const Oid& oid, const Value& value, const ObjectMap& request) const
 {
     if (m_table.Handles(oid))
@@ -131,10 +138,15 @@ SetError CVlanFeature::CheckSet(const ObjectMap& objects, const Oid& oid, const 
             return SetError::InconsistentValue;
         return SetError::None;
     }
-    if (oid == oids::voiceVlanId)
-        return value.number >= 1 && value.number <= 4094 ? SetError::None : SetError::WrongValue;
-    if (value.number != kEnabled && value.number != kDisabled)
+    if (oid == oids::voiceVlanId) {
+        if (value.number < 1 || value.number > 4094)
+            return SetError::WrongValue;
+    } else if (value.number != kEnabled && value.number != kDisabled) {
         return SetError::WrongValue;
+    }
+    // The voice VLAN is not the enabled surveillance VLAN.
+    if (oid != oids::vlanAsymmetric && VoiceOnSurveillanceVlan(objects, request))
+        return SetError::InconsistentValue;
     // Asymmetric VLANs do not go together with the voice or the surveillance VLAN (whose own writes the
     // surveillance feature checks).
     const bool asymmetric = NumberAfter(objects, request, oids::vlanAsymmetric, kDisabled) == kEnabled;

@@ -10,6 +10,10 @@ namespace oids {
 extern const Oid vlanEntry, vlanPvid, vlanAsymmetric, voiceVlanState, voiceVlanId, surveillanceState, surveillanceId;
 } // namespace oids
 
+// Whether the voice VLAN and the surveillance VLAN, as request leaves them, are both enabled on one
+// VLAN id: a switch keeps them apart.
+bool VoiceOnSurveillanceVlan(const ObjectMap& objects, const ObjectMap& request);
+
 enum VlanColumn { vlanName = 1, vlanEgress = 2, vlanForbidden = 3, vlanUntagged = 4, vlanRowStatus = 5 };
 
 class CVlanFeature : public CSimFeature {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -479,6 +480,8 @@ TEST(SimAgent, StopsCleanlyAndRefusesBadArguments)
         {"--model TQX-8800 " + listen + " --user bob:authNoPriv:MD5:short", 2, "8 to 64 characters"},
         {"--model TQX-8800 " + listen + " --bogus", 2, "unknown argument \"--bogus\""},
         {"--data /nonexistent.snmprec " + listen, 1, "cannot read /nonexistent.snmprec"},
+        {"--model TQX-8800 " + listen + " --parent-pid 1", 1, "process 1 did not start it"},
+        {"--model TQX-8800 " + listen + " --parent-pid me", 2, "--parent-pid wants a process id"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -486,6 +489,34 @@ TEST(SimAgent, StopsCleanlyAndRefusesBadArguments)
         EXPECT_NE(out.find(c.text), std::string::npos) << out;
         EXPECT_NE(out.find("status=" + std::to_string(c.status)), std::string::npos) << out;
     }
+}
+
+// Started with --parent-pid, the simulator ends soon after the process that started it, however that
+// one ended.
+TEST(SimAgent, EndsWithTheProcessThatStartedIt)
+{
+    tqxtest::TempDir dir;
+    const std::string log = (dir.path() / "sim.log").string();
+    const std::string listen = "udp:127.0.0.1:" + std::to_string(tqxtest::FreeUdpPort());
+    // A shell starts it in the background, waits until it listens and ends without stopping it.
+    const std::string out = RunShell("sh -c '" + Program() + " --model TQX-8816 --listen " + listen +
+                                     " --parent-pid $$ >" + log + " 2>&1 & echo sim=$!; for i in $(seq 100); do "
+                                     "grep -q listening " + log + " && break; sleep 0.1; done'");
+    const auto at = out.find("sim=");
+    ASSERT_NE(at, std::string::npos) << out;
+    const pid_t pid = static_cast<pid_t>(std::stol(out.substr(at + 4)));
+    bool gone = false;
+    for (int i = 0; i < 50 && !gone; ++i) {
+        gone = ::kill(pid, 0) != 0;
+        if (!gone)
+            std::this_thread::sleep_for(100ms);
+    }
+    std::ifstream in(log);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(said.find("listening on"), std::string::npos) << said;
+    EXPECT_TRUE(gone) << "tqx-sim " << pid << " still runs after its parent ended";
+    if (!gone)
+        ::kill(pid, SIGKILL);
 }
 
 TEST(SimProfiles, MatchTheModelTable)
@@ -1019,6 +1050,66 @@ TEST(SimAgent, TrunkMembersAndWhatTheyMustAgreeOn)
     out = Snmp("snmpwalk", V2(), sim.port(), "-Ox " + v + "15.2.1.1.10");
     EXPECT_EQ(ValueOf(out, v + "15.2.1.1.10.1"), "Hex-STRING: 10 00 00 00 00 00 00 00 ") << out;
     EXPECT_EQ(ValueOf(Snmp("snmpget", V2(), sim.port(), v + "14.2.1.1.2.3"), v + "14.2.1.1.2.3"), "INTEGER: 1");
+}
+
+// Forming a trunk is refused when it would split a setting in place that the switch keeps per trunk
+// (DHCP screening, an active ARP spoofing entry, 802.1X port control, the speed), as writing such a
+// setting that would split a trunk is; and the voice VLAN is kept apart from an enabled surveillance
+// VLAN from both sides.
+TEST(SimAgent, CrossFeatureRefusalsHoldFromBothSides)
+{
+    SimAgent sim("TQX-8816");
+    ASSERT_TRUE(sim.ok());
+    const std::string v = "1.3.6.1.4.1.32473.10.76.10.";
+    const std::string speed = v + "1.13.1.2.", control = v + "11.2.9.1.2.", arp = v + "14.3.1.1.";
+    const std::string arpIndex = ".192.168.1.1";
+    auto set = [&](const std::string& args) { return Snmp("snmpset", V2("private"), sim.port(), args); };
+    auto accepted = [](const std::string& out) { return out.find("Reason") == std::string::npos; };
+
+    // Settings in place: DHCP screening on port 3, an ARP entry on port 5, 802.1X auto on port 7,
+    // port 9 at 100M full, ports 11 and 12 at 100M half.
+    ASSERT_TRUE(accepted(set(v + "14.7.1.0 x 2000")));
+    ASSERT_TRUE(accepted(set(arp + "4" + arpIndex + " i 4 " + arp + "2" + arpIndex + " x 001CF0123456 " + arp + "3" +
+                             arpIndex + " x 0800")));
+    ASSERT_TRUE(accepted(set(control + "7 i 2")));
+    ASSERT_TRUE(accepted(set(speed + "9 i 2")));
+    ASSERT_TRUE(accepted(set(speed + "11 i 3 " + speed + "12 i 3")));
+    const struct {
+        std::string args;
+        std::string reason;  // "" accepted
+    } cases[] = {
+        {kTrunk + ".2.1 x 3000", "inconsistentValue"},                       // ports 3 and 4: screening
+        {kTrunk + ".2.1 x 0C00", "inconsistentValue"},                       // 5 and 6: the ARP entry
+        {kTrunk + ".2.1 x 0300", "inconsistentValue"},                       // 7 and 8: 802.1X
+        {kTrunk + ".2.1 x 00C0", "inconsistentValue"},                       // 9 and 10: speeds differ
+        {kTrunk + ".2.1 x 0030", "inconsistentValue"},                       // 11 and 12: half duplex
+        {kTrunk + ".2.1 x 0300 " + control + "7 i 3", ""},                   // unless the request mends it
+        {kTrunk + ".2.2 x 00C0 " + speed + "10 i 2", ""},
+        {kTrunk + ".2.3 x 000C", ""},                                        // 13 and 14 agree
+        {v + "14.7.1.0 x 2008", "inconsistentValue"},                        // and from the other side
+        {control + "8 i 2", "inconsistentValue"},
+        {speed + "13 i 2", "inconsistentValue"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string out = set(c.args);
+        if (c.reason.empty())
+            EXPECT_TRUE(accepted(out)) << out;
+        else
+            EXPECT_TRUE(Refused(out, c.reason)) << out;
+    }
+    const std::string trunks = Snmp("snmpwalk", V2(), sim.port(), kTrunk + ".2");
+    EXPECT_EQ(ValueOf(trunks, kTrunk + ".2.1"), "Hex-STRING: 03 00 ") << trunks;
+    EXPECT_EQ(ValueOf(trunks, kTrunk + ".2.2"), "Hex-STRING: 00 C0 ") << trunks;
+    EXPECT_EQ(ValueOf(trunks, kTrunk + ".2.3"), "Hex-STRING: 00 0C ") << trunks;
+
+    // Surveillance VLAN 20 enabled: the voice VLAN cannot be enabled on 20, nor moved there.
+    ASSERT_TRUE(accepted(set(v + "7.6.1.5.20 i 4")));
+    ASSERT_TRUE(accepted(set(v + "26.1.2.0 i 20 " + v + "26.1.1.0 i 1")));
+    EXPECT_TRUE(Refused(set(v + "21.1.3.0 i 20 " + v + "21.1.2.0 i 1"), "inconsistentValue"));
+    EXPECT_TRUE(accepted(set(v + "21.1.2.0 i 1")));
+    EXPECT_TRUE(Refused(set(v + "21.1.3.0 i 20"), "inconsistentValue"));
+    EXPECT_TRUE(accepted(set(v + "21.1.3.0 i 20 " + v + "26.1.1.0 i 2")));  // unless surveillance goes off
 }
 
 // VLANs and trunks are kept by "Save configuration" and lost by a reboot without it.
