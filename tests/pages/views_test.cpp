@@ -317,7 +317,7 @@ TEST(SystemInformation, ReadsChecksAndWritesUtf8)
     auto* pLocation = FindControl<QLineEdit>(&page, 1313);
     ASSERT_TRUE(pName && pLocation);
     EXPECT_TRUE(WaitFor([&] { return !Text(page, 1302).empty(); }, 10000));
-    EXPECT_EQ(Text(page, 1302), "TQX-8848 48-Port 10/100Mbps + 4 Gigabit Combo Managed Switch");
+    EXPECT_EQ(Text(page, 1302), "TQX-8848 48-Port Gigabit Managed Switch with 4 Combo Ports");
     EXPECT_EQ(Text(page, 1303), "1.3.6.1.4.1.32473.10.76.8848");
     EXPECT_NE(Text(page, 1304).find(" Hour "), std::string::npos);
     EXPECT_EQ(pName->text(), QStringLiteral("TQX-8848"));
