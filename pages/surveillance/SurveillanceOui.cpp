@@ -25,7 +25,9 @@ QString CheckNewEntry(CEntryPage page, const QString& strDescription, const QStr
                       const QStringList& existingMacs)
 {
     static const QRegularExpression kForm(QStringLiteral("^[0-9A-Fa-f]{2}(-[0-9A-Fa-f]{2}){5}$"));
-    if (HasForbiddenNameChar(strDescription))
+    // A description longer than the switch keeps would be refused after the entry was made, and the
+    // entry undone without a word: it is refused here instead.
+    if (HasForbiddenNameChar(strDescription) || CUtf8Text::ToDevice(strDescription).size() > kMaxDescriptionOctets)
         return QStringLiteral("Invalid Description.");
     const QString strHex = QString(strMac).remove(QLatin1Char('-')).toUpper();
     if (!kForm.match(strMac).hasMatch() || strHex == QLatin1String("000000000000"))

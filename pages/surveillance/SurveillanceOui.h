@@ -14,6 +14,8 @@ namespace surveillance {
 // The vendor's surveillance OUI, the entry the switch ships and keeps.
 inline const QString kDefaultOui = QStringLiteral("0A-5E-31-00-00-00");
 inline constexpr int kMaxUserEntries = 5;
+// Octets of a description the switch keeps.
+inline constexpr int kMaxDescriptionOctets = 32;
 
 // The page an entry is added on: the settings page adds devices (MAC addresses), the OUI page OUIs.
 enum class CEntryPage { Settings, Oui };

@@ -207,6 +207,9 @@ TEST(SurveillanceEntries, RefusalsSendNothing)
     const Case cases[] = {
         {false, "cam;1", "zz", false, "Invalid Description."},
         {true, "cam.1", "00-1C-F0-12-34-56", false, "Invalid Description."},
+        {false, "abcdefghijklmnopqrstuvwxyz0123456", "00-1C-F0-12-34-56", false, "Invalid Description."},  // 33 octets
+        {true, "\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4",
+         "00-1C-F0-12-34-56", false, "Invalid Description."},  // 17 characters, 34 octets
         {false, "cam", "00-1C-F0-12-34", false, kFormat},
         {false, "cam", "00:1C:F0:12:34:56", false, kFormat},
         {true, "cam", "0G-1C-F0-12-34-56", false, kFormat},
@@ -240,7 +243,7 @@ TEST(SurveillanceEntries, RefusalsSendNothing)
             SetText(*p, S::IDC_MAC, QString::fromLatin1(c.mac));
             page = std::move(p);
         }
-        SetText(*page, S::IDC_DESCRIPTION, QString::fromLatin1(c.description));
+        SetText(*page, S::IDC_DESCRIPTION, QString::fromUtf8(c.description));
         EXPECT_EQ(ListRows(*page, S::IDC_LIST).size(), 2u);
         sw->ClearLog();
         Click(*page, S::IDC_ADD);
