@@ -182,6 +182,27 @@ void Report(const char* what, const std::vector<double>& page, const std::vector
     std::printf("\n");
 }
 
+// The page's work and the tools' reads in turn, repeats times each, then their report. pageOnce is one
+// run of the page (false when it failed); each run of the tools must read expected values.
+bool Alternate(const char* what, std::uint16_t port, int repeats, const std::vector<Read>& reads, long expected,
+               const std::function<bool(int)>& pageOnce)
+{
+    std::vector<double> pageTimes, toolTimes, startupTimes;
+    for (int r = 0; r < repeats; ++r) {
+        auto start = Clock::now();
+        if (!pageOnce(r))
+            return false;
+        pageTimes.push_back(Seconds(start));
+        start = Clock::now();
+        if (ToolReads(port, reads) != expected)
+            return false;
+        toolTimes.push_back(Seconds(start));
+        startupTimes.push_back(StartupSeconds(port, reads.size()));
+    }
+    Report(what, pageTimes, toolTimes, startupTimes, reads.size());
+    return true;
+}
+
 bool VlanBench(std::uint16_t port, int repeats)
 {
     using namespace oid;
@@ -207,24 +228,15 @@ bool VlanBench(std::uint16_t port, int repeats)
         std::fprintf(stderr, "VLAN reads by the tools: %ld values, %ld expected\n", warm, expected);
         return false;
     }
-    std::vector<double> pageTimes, toolTimes, startupTimes;
-    for (int r = 0; r < repeats; ++r) {
-        auto start = Clock::now();
+    return Alternate("802.1Q VLAN page Refresh of 256 VLANs (48 ports) against snmpget/snmpwalk -v1 of the same objects",
+                     port, repeats, reads, expected, [&](int r) {
         page.OnRefresh();
         if (!Until(settled, 30000) || page.Vlans().size() != kVlans || page.Pvids().back() != 1) {
             std::fprintf(stderr, "VLAN page refresh %d: %zu VLANs\n", r, page.Vlans().size());
             return false;
         }
-        pageTimes.push_back(Seconds(start));
-        start = Clock::now();
-        if (ToolReads(port, reads) != expected)
-            return false;
-        toolTimes.push_back(Seconds(start));
-        startupTimes.push_back(StartupSeconds(port, reads.size()));
-    }
-    Report("802.1Q VLAN page Refresh of 256 VLANs (48 ports) against snmpget/snmpwalk -v1 of the same objects",
-           pageTimes, toolTimes, startupTimes, reads.size());
-    return true;
+        return true;
+    });
 }
 
 bool TrunkBench(std::uint16_t port, int repeats)
@@ -265,22 +277,9 @@ bool TrunkBench(std::uint16_t port, int repeats)
         std::fprintf(stderr, "trunk reads by the tools: %ld values\n", values);
         return false;
     }
-    std::vector<double> pageTimes, toolTimes, startupTimes;
-    for (int r = 0; r < repeats; ++r) {
-        auto start = Clock::now();
-        if (!open())
-            return false;
-        pageTimes.push_back(Seconds(start));
-        start = Clock::now();
-        if (ToolReads(port, reads) != values)
-            return false;
-        toolTimes.push_back(Seconds(start));
-        startupTimes.push_back(StartupSeconds(port, reads.size()));
-    }
-    Report("Trunk member page, opening to the validator's last read (48 ports, 256 VLANs), against the same "
-           "reads one after another by snmpwalk/snmpget/snmpgetnext -v1",
-           pageTimes, toolTimes, startupTimes, reads.size());
-    return true;
+    return Alternate("Trunk member page, opening to the validator's last read (48 ports, 256 VLANs), against the same "
+                     "reads one after another by snmpwalk/snmpget/snmpgetnext -v1",
+                     port, repeats, reads, values, [&](int) { return open(); });
 }
 
 bool PortConfigBench(std::uint16_t port, int repeats)
@@ -307,24 +306,15 @@ bool PortConfigBench(std::uint16_t port, int repeats)
         std::fprintf(stderr, "port reads by the tools: %ld values, %ld expected\n", warm, expected);
         return false;
     }
-    std::vector<double> pageTimes, toolTimes, startupTimes;
-    for (int r = 0; r < repeats; ++r) {
-        auto start = Clock::now();
+    return Alternate("Port Configuration Refresh (48 ports and the trunks' members) against snmpwalk -v1 of the same columns",
+                     port, repeats, reads, expected, [&](int r) {
         page.OnRefresh();
         if (!Until(settled, 30000) || rows() != kPorts) {
             std::fprintf(stderr, "Port Configuration refresh %d: %d ports\n", r, rows());
             return false;
         }
-        pageTimes.push_back(Seconds(start));
-        start = Clock::now();
-        if (ToolReads(port, reads) != expected)
-            return false;
-        toolTimes.push_back(Seconds(start));
-        startupTimes.push_back(StartupSeconds(port, reads.size()));
-    }
-    Report("Port Configuration Refresh (48 ports and the trunks' members) against snmpwalk -v1 of the same columns",
-           pageTimes, toolTimes, startupTimes, reads.size());
-    return true;
+        return true;
+    });
 }
 
 bool StpPortTableBench(std::uint16_t port, int repeats)
@@ -352,24 +342,15 @@ bool StpPortTableBench(std::uint16_t port, int repeats)
         std::fprintf(stderr, "STP port reads by the tools: %ld values, %ld expected\n", warm, expected);
         return false;
     }
-    std::vector<double> pageTimes, toolTimes, startupTimes;
-    for (int r = 0; r < repeats; ++r) {
-        auto start = Clock::now();
+    return Alternate("Spanning Tree Table Refresh (48 ports, ten columns) against snmpwalk -v1 of the same columns",
+                     port, repeats, reads, expected, [&](int r) {
         page.OnRefresh();
         if (!Until(settled, 30000)) {
             std::fprintf(stderr, "Spanning Tree Table refresh %d: %d ports\n", r, rows());
             return false;
         }
-        pageTimes.push_back(Seconds(start));
-        start = Clock::now();
-        if (ToolReads(port, reads) != expected)
-            return false;
-        toolTimes.push_back(Seconds(start));
-        startupTimes.push_back(StartupSeconds(port, reads.size()));
-    }
-    Report("Spanning Tree Table Refresh (48 ports, ten columns) against snmpwalk -v1 of the same columns", pageTimes,
-           toolTimes, startupTimes, reads.size());
-    return true;
+        return true;
+    });
 }
 
 } // namespace
