@@ -166,9 +166,9 @@ void CAgentAccess::Follow(CSimDevice& device, CSimDevice::Clock::time_point now)
     const bool silent = device.SnmpSilent();
     snmp_enableauthentraps = !silent && Switch(settings, trapAuthentication) == 1 ? kAuthTrapsEnabled
                                                                                   : kAuthTrapsDisabled;
-    for (const SimNotification& n : device.TakeNotifications(now))
+    for (const DeviceEvent& e : device.TakeEvents(now))
         if (!silent)
-            Send(device, n, settings);
+            Send(device, e, settings);
 }
 
 void CAgentAccess::Apply(const ObjectMap& settings, const CSnmpAdminFeature& rules)
@@ -269,25 +269,27 @@ void CAgentAccess::Apply(const ObjectMap& settings, const CSnmpAdminFeature& rul
     }
 }
 
-void CAgentAccess::Send(const CSimDevice& device, const SimNotification& n, const ObjectMap& settings)
+void CAgentAccess::Send(const CSimDevice& device, const DeviceEvent& n, const ObjectMap& settings)
 {
-    if (n.kind == SimNotification::ColdStart) {
+    using Kind = DeviceEvent::Kind;
+    if (n.kind == Kind::Rebooted) {
         if (Switch(settings, trapBootup) == 1)
             send_easy_trap(SNMP_TRAP_COLDSTART, 0);
         return;
     }
-    if (Switch(settings, n.fiber ? trapFiberLink : trapCopperLink) != 1)
+    if ((n.kind != Kind::LinkUp && n.kind != Kind::LinkDown) ||
+        Switch(settings, n.fiber ? trapFiberLink : trapCopperLink) != 1)
         return;
     // linkDown / linkUp with the port's ifIndex, ifAdminStatus and ifOperStatus.
     static const oid kTrapOid[] = {1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0};
-    oid trap[] = {1, 3, 6, 1, 6, 3, 1, 1, 5, n.kind == SimNotification::LinkDown ? 3u : 4u};
+    oid trap[] = {1, 3, 6, 1, 6, 3, 1, 1, 5, n.kind == Kind::LinkDown ? 3u : 4u};
     netsnmp_variable_list* vars = nullptr;
     snmp_varlist_add_variable(&vars, kTrapOid, OID_LENGTH(kTrapOid), ASN_OBJECT_ID, reinterpret_cast<u_char*>(trap),
                               sizeof trap);
     const auto port = static_cast<std::uint32_t>(n.port);
     for (std::uint32_t column : {1u, 7u, 8u}) {
         const Oid o = {1, 3, 6, 1, 2, 1, 2, 2, 1, column, port};
-        long value = column == 1 ? n.port : (n.kind == SimNotification::LinkDown && column == 8 ? 2 : 1);
+        long value = column == 1 ? n.port : (n.kind == Kind::LinkDown && column == 8 ? 2 : 1);
         if (column == 7)
             if (auto v = device.Get(o))
                 value = static_cast<long>(v->number);

@@ -21,7 +21,7 @@ public:
 
 private:
     void Apply(const ObjectMap& settings, const CSnmpAdminFeature& rules);
-    void Send(const CSimDevice& device, const SimNotification& n, const ObjectMap& settings);
+    void Send(const CSimDevice& device, const DeviceEvent& n, const ObjectMap& settings);
 
     int m_nTrapPort;
     bool m_bStarted = false;

@@ -584,11 +584,8 @@ void CSimDevice::RecomputePort(Port& p)
         DeviceEvent e;
         e.kind = up ? DeviceEvent::Kind::LinkUp : DeviceEvent::Kind::LinkDown;
         e.port = p.index;
+        e.fiber = GetInt(Append(oids::portEntry, {portMedia, idx})).value_or(1) >= 3;
         Emit(e);
-        const bool fiber = GetInt(Append(oids::portEntry, {portMedia, idx})).value_or(1) >= 3;
-        if (m_notifications.size() >= 256)  // nobody takes them: keep the newest
-            m_notifications.erase(m_notifications.begin());
-        m_notifications.push_back({up ? SimNotification::LinkUp : SimNotification::LinkDown, p.index, fiber, Clock::now()});
     }
     const int mbps = up ? p.linkMbps : p.maxMbps;
     PutInt(Append(oids::ifEntry, {ifSpeed}), p.index, std::min<std::int64_t>(std::int64_t(mbps) * 1000000, 4294967295LL));
@@ -764,13 +761,13 @@ bool CSimDevice::SnmpSilent() const
     return it != m_objects.end() && it->second.number == 2;
 }
 
-std::vector<SimNotification> CSimDevice::TakeNotifications(Clock::time_point now)
+std::vector<DeviceEvent> CSimDevice::TakeEvents(Clock::time_point now)
 {
-    std::vector<SimNotification> due;
-    for (auto it = m_notifications.begin(); it != m_notifications.end();) {
+    std::vector<DeviceEvent> due;
+    for (auto it = m_events.begin(); it != m_events.end();) {
         if (it->due <= now) {
-            due.push_back(*it);
-            it = m_notifications.erase(it);
+            due.push_back(std::move(*it));
+            it = m_events.erase(it);
         } else {
             ++it;
         }
@@ -782,6 +779,11 @@ void CSimDevice::Emit(const DeviceEvent& event)
 {
     for (const auto& f : m_features)
         f->OnEvent(m_objects, event);
+    if (m_events.size() >= 256)  // nobody takes them: keep the newest
+        m_events.erase(m_events.begin());
+    m_events.push_back(event);
+    if (m_events.back().due == Clock::time_point{})
+        m_events.back().due = Clock::now();
 }
 
 void CSimDevice::DoReboot(Clock::time_point now)
@@ -793,12 +795,12 @@ void CSimDevice::DoReboot(Clock::time_point now)
     ReplaceConfig(m_saved);
     if (auto it = m_objects.find(oids::reboot); it != m_objects.end())
         it->second.number = 0;
+    // What changed while going down is not announced; the switch is back when its silence ends.
+    m_events.clear();
     DeviceEvent e;
     e.kind = DeviceEvent::Kind::Rebooted;
+    e.due = m_bootDone;
     Emit(e);
-    // What changed while going down is not announced; the switch is back when its silence ends.
-    m_notifications.clear();
-    m_notifications.push_back({SimNotification::ColdStart, 0, false, m_bootDone});
     ++m_nBoots;
 }
 

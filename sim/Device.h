@@ -29,13 +29,6 @@ extern const Oid reboot, saveConfig, fanStatus, portEntry, poeEntry, poeRemainin
 } // namespace oids
 
 // Something the switch tells its trap hosts about.
-struct SimNotification {
-    enum Kind { LinkUp, LinkDown, ColdStart } kind = ColdStart;
-    int port = 0;         // link changes: the port (its ifIndex)
-    bool fiber = false;   // link changes: the port runs on a fibre connector
-    std::chrono::steady_clock::time_point due{};
-};
-
 class CLldpFeature;
 
 class CSimDevice {
@@ -104,8 +97,8 @@ public:
     bool SnmpSilent() const;
     // Reboots so far (0 until the first); the agent takes its saved engine ID at each.
     int BootCount() const { return m_nBoots; }
-    // The notifications due by now, oldest first; they are forgotten once taken.
-    std::vector<SimNotification> TakeNotifications(Clock::time_point now);
+    // The events due by now for the agent, oldest first; they are forgotten once taken.
+    std::vector<DeviceEvent> TakeEvents(Clock::time_point now);
 
     const ObjectMap& Objects() const { return m_objects; }
     int PortCount() const { return static_cast<int>(m_ports.size()); }
@@ -169,7 +162,7 @@ private:
     const CSnmpAdminFeature* m_snmpAdmin = nullptr; // one of m_features
     CLldpFeature* m_lldp = nullptr;                 // one of m_features, with a model only
     int m_nBoots = 0;
-    std::vector<SimNotification> m_notifications;
+    std::vector<DeviceEvent> m_events;  // emitted, not yet taken by the agent
     int m_nTftpTries = 300;
     std::vector<std::unique_ptr<CSimFeature>> m_features; // the features with tables and rules of their own
 };

@@ -11,12 +11,16 @@
 
 namespace tqxsim {
 
-// Something that happened on the device, for the features that report it (syslog).
+// Something that happened on the device, for the features that report it (syslog) and for the agent,
+// which announces some of them to the trap hosts.
 struct DeviceEvent {
     enum class Kind { LinkUp, LinkDown, ConfigSaved, Rebooted, TransferDone, TransferFailed };
     Kind kind = Kind::LinkUp;
-    int port = 0;       // LinkUp, LinkDown
-    std::string text;   // Transfer*: what was transferred
+    int port = 0;        // LinkUp, LinkDown: the port (its ifIndex)
+    bool fiber = false;  // LinkUp, LinkDown: the port runs on a fibre connector
+    std::string text;    // Transfer*: what was transferred
+    // When the agent may announce it: at once, or for Rebooted the end of the reboot's silence.
+    std::chrono::steady_clock::time_point due{};
 };
 
 // The number an object holds, or fallback when objects has no such object.
