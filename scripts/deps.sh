@@ -5,7 +5,8 @@ packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev qt6-qpa-plugins libgl-dev
           libsnmp-dev snmpd snmptrapd snmp libpugixml-dev tftpd-hpa
           libgtest-dev libgmock-dev libbenchmark-dev
-          clang libclang-rt-14-dev python3 ccache dpkg-dev)
+          clang libclang-rt-14-dev python3 ccache dpkg-dev
+          xvfb xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -58,7 +58,8 @@ ChildProcess::~ChildProcess()
     stop();
 }
 
-bool ChildProcess::start(const std::vector<std::string>& argv, const std::vector<std::string>& env)
+bool ChildProcess::start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                         const std::filesystem::path& cwd)
 {
     if (argv.empty() || m_pid > 0)
         return false;
@@ -71,6 +72,8 @@ bool ChildProcess::start(const std::vector<std::string>& argv, const std::vector
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (!cwd.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
 
     std::vector<std::string> envStrings;
     for (char** e = environ; *e; ++e)

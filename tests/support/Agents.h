@@ -36,8 +36,10 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Starts argv[0] (a path) with the given arguments; extra "NAME=VALUE" entries join the environment.
-    bool start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+    // Starts argv[0] (a path) with the given arguments; extra "NAME=VALUE" entries join the environment;
+    // a non-empty cwd is the child's working directory.
+    bool start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+               const std::filesystem::path& cwd = {});
     // Waits until the collected output contains text; false after the time-out or when the child ended.
     bool waitForOutput(const std::string& text, std::chrono::milliseconds timeout) const;
     std::string output() const;
