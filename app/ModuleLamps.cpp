@@ -119,6 +119,7 @@ void CModuleDlg::OnPaint(QPainter& dc)
         draw(kBmpOverlay, 25, 26);
         break;
     case 48:
+    case 52:  // the 52-port panel has the 48-port one's power and fan indicators
         draw(kBmpOverlay, 21, 27);
         if (strFan == QLatin1String("2"))
             draw(kBmpWarning, 55, 33);

@@ -300,25 +300,36 @@ TEST(Poller, FourthCycleGoesAheadWhileAWalkStillRuns)
     EXPECT_EQ(dlg.PortMedia(0), 2);
 }
 
+// On the models with a fan the power indicator is lit, and a fan fault lights its indicator until
+// the fan is well again.
 TEST(Poller, FanFaultShowsItsIndicator)
 {
-    SimWindow w("TQX-8848", "poller-fan");
-    ASSERT_TRUE(w.sim.ok());
-    CModuleDlg& dlg = *w.dlg;
-    ASSERT_TRUE(WaitPolls(dlg, 1));
-    ASSERT_EQ(dlg.FanState(), QStringLiteral("1"));
-    const QPoint at = QPoint(55, 33) + dlg.ClientRect().topLeft();
-    ASSERT_NE(g_pMyBitmapApp->Find(190), nullptr);
-    const QRect rc(at, g_pMyBitmapApp->Find(190)->size());
-    const QImage good = dlg.grab().toImage().copy(rc);
-    ASSERT_TRUE(w.Control("fan fault"));
-    ASSERT_TRUE(WaitFor([&] { return dlg.FanState() == QStringLiteral("2"); }, 20000));
-    WaitFor([] { return false; }, 100);
-    EXPECT_NE(dlg.grab().toImage().copy(rc), good);
-    ASSERT_TRUE(w.Control("fan ok"));
-    ASSERT_TRUE(WaitFor([&] { return dlg.FanState() == QStringLiteral("1"); }, 20000));
-    WaitFor([] { return false; }, 100);
-    EXPECT_EQ(dlg.grab().toImage().copy(rc), good);
+    for (const char* model : {"TQX-8848", "TQX-8852"}) {
+        SCOPED_TRACE(model);
+        SimWindow w(model, "poller-fan");
+        ASSERT_TRUE(w.sim.ok());
+        CModuleDlg& dlg = *w.dlg;
+        ASSERT_TRUE(WaitPolls(dlg, 1));
+        ASSERT_EQ(dlg.FanState(), QStringLiteral("1"));
+        const QImage* pPower = g_pMyBitmapApp->Find(158);
+        ASSERT_NE(pPower, nullptr);
+        const QRect power(QPoint(21, 27) + dlg.ClientRect().topLeft(), pPower->size());
+        EXPECT_EQ(dlg.grab().toImage().copy(power).convertToFormat(QImage::Format_RGB32),
+                  pPower->convertToFormat(QImage::Format_RGB32));
+
+        const QPoint at = QPoint(55, 33) + dlg.ClientRect().topLeft();
+        ASSERT_NE(g_pMyBitmapApp->Find(190), nullptr);
+        const QRect rc(at, g_pMyBitmapApp->Find(190)->size());
+        const QImage good = dlg.grab().toImage().copy(rc);
+        ASSERT_TRUE(w.Control("fan fault"));
+        ASSERT_TRUE(WaitFor([&] { return dlg.FanState() == QStringLiteral("2"); }, 20000));
+        WaitFor([] { return false; }, 100);
+        EXPECT_NE(dlg.grab().toImage().copy(rc), good);
+        ASSERT_TRUE(w.Control("fan ok"));
+        ASSERT_TRUE(WaitFor([&] { return dlg.FanState() == QStringLiteral("1"); }, 20000));
+        WaitFor([] { return false; }, 100);
+        EXPECT_EQ(dlg.grab().toImage().copy(rc), good);
+    }
 }
 
 TEST(Poller, LampsBlinkInOppositePhases)
