@@ -6,6 +6,7 @@
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -296,27 +297,35 @@ bool ConvertVar(const netsnmp_variable_list* v, SnmpVarBind& vb)
     return true;
 }
 
-// Worker threads: started on demand, each waits up to a minute for new work before it ends.
+// Worker threads: started on demand, each waits up to a minute for new work before it ends. Every
+// thread is joined, not left to end on its own: a thread's exit runs the per-thread clean-up of the
+// libraries under net-snmp (OpenSSL's), which must be over before the process's own clean-up at exit.
 class WorkerPool {
 public:
     ~WorkerPool()
     {
-        std::unique_lock lock(m_mutex);
-        m_bStop = true;
-        m_cv.notify_all();
-        m_cvIdle.wait(lock, [this] { return m_nThreads == 0; });
+        std::vector<std::thread> threads;
+        {
+            std::lock_guard lock(m_mutex);
+            m_bStop = true;
+            m_cv.notify_all();
+            threads.swap(m_threads);
+        }
+        // Jobs under way finish first (an exchange ends within its time-out).
+        for (std::thread& t : threads)
+            t.join();
     }
 
     void post(std::function<void()> job)
     {
         std::lock_guard lock(m_mutex);
+        JoinEnded();
         m_jobs.push_back(std::move(job));
         if (m_nIdle > 0) {
             m_cv.notify_one();
             return;
         }
-        ++m_nThreads;
-        std::thread([this] { loop(); }).detach();
+        m_threads.emplace_back([this] { loop(); });
     }
 
 private:
@@ -326,7 +335,7 @@ private:
         while (true) {
             if (m_jobs.empty()) {
                 if (m_bStop)
-                    break;
+                    return;
                 ++m_nIdle;
                 const bool woke = m_cv.wait_for(lock, std::chrono::seconds(60),
                                                 [this] { return !m_jobs.empty() || m_bStop; });
@@ -342,14 +351,28 @@ private:
             job = nullptr;
             lock.lock();
         }
-        --m_nThreads;
-        m_cvIdle.notify_all();
+        // Idle for a minute: the next post joins this thread.
+        m_ended.push_back(std::this_thread::get_id());
+    }
+
+    // With m_mutex held: joins the threads that have left their loop (they only return from it).
+    void JoinEnded()
+    {
+        for (const std::thread::id id : m_ended) {
+            const auto it = std::find_if(m_threads.begin(), m_threads.end(), [id](const std::thread& t) { return t.get_id() == id; });
+            if (it != m_threads.end()) {
+                it->join();
+                m_threads.erase(it);
+            }
+        }
+        m_ended.clear();
     }
 
     std::mutex m_mutex;
-    std::condition_variable m_cv, m_cvIdle;
+    std::condition_variable m_cv;
     std::deque<std::function<void()>> m_jobs;
-    int m_nThreads = 0;
+    std::vector<std::thread> m_threads;     // every thread not joined yet
+    std::vector<std::thread::id> m_ended;   // threads that have left their loop
     int m_nIdle = 0;
     bool m_bStop = false;
 };
@@ -456,9 +479,11 @@ int CheckPlainReply(int pduType, std::unique_ptr<CSnmp>& reply)
 
 void RunOnWorker(std::function<void()> job)
 {
-    // The library (and OpenSSL under it) is set up before the pool exists, so at exit the pool's
-    // threads end before OpenSSL's own clean-up runs and their per-thread state is freed.
+    // What the jobs use for the whole process is set up before the pool exists, so at exit the
+    // pool's threads are joined before any of it is torn down (OpenSSL's clean-up included).
     InitLibrary();
+    LibraryMutex();
+    V3Mutex();
     static WorkerPool pool;
     pool.post(std::move(job));
 }

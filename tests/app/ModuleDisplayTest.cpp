@@ -17,6 +17,7 @@ const char kXdotool[] = "/usr/bin/xdotool";
 struct ModuleOnX : tqxtest::ModuleProcess {
     ChildProcess xserver;
     std::string display;
+    std::string asanOptions;  // as the test command set them
 
     void SetUp() override
     {
@@ -39,11 +40,20 @@ struct ModuleOnX : tqxtest::ModuleProcess {
         ASSERT_FALSE(display.empty()) << xserver.output();
         ::setenv("DISPLAY", display.c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        // The X keyboard library copies bounded names with strndup out of buffers that hold no
+        // terminating zero, which AddressSanitizer's strict string checks report; the module's own
+        // code keeps every other check.
+        if (const char* asan = std::getenv("ASAN_OPTIONS")) {
+            asanOptions = asan;
+            ::setenv("ASAN_OPTIONS", (asanOptions + ":strict_string_checks=0").c_str(), 1);
+        }
     }
 
     void TearDown() override
     {
         ::unsetenv("DISPLAY");
+        if (!asanOptions.empty())
+            ::setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
         xserver.stop();
     }
 
@@ -54,9 +64,7 @@ struct ModuleOnX : tqxtest::ModuleProcess {
         ChildProcess p;
         if (!p.start(args))
             return {};
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (p.running() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(10ms);
+        p.waitForExit(10s);
         p.stop();
         return p.output();
     }
@@ -126,7 +134,7 @@ TEST_F(ModuleOnX, PagesAskedForOnTheSocketCloseWithEscape)
         EXPECT_TRUE(WaitUntilGone(p.title, 15s)) << module.output();
         EXPECT_TRUE(module.waitForOutput("page " + std::to_string(p.page) + " closed", 15s)) << module.output();
         EXPECT_FALSE(WaitForWindow("TQX-8800: 127.0.0.1", 15s).empty());
-        ASSERT_TRUE(Running(module)) << module.output();
+        ASSERT_TRUE(module.running()) << module.output();
     }
     EXPECT_EQ(module.stop(10s), 0) << module.output();
     EXPECT_TRUE(fs::is_empty(runtime));

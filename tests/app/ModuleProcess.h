@@ -60,24 +60,6 @@ struct ModuleProcess : ::testing::Test {
         ASSERT_TRUE(p.waitForOutput("instance listening on", 30s)) << p.output();
     }
 
-    // Whether the child still runs; it is not reaped, so stop() still collects its exit status.
-    static bool Running(const tqxtest::ChildProcess& p)
-    {
-        if (p.pid() <= 0)
-            return false;
-        siginfo_t info{};
-        return ::waitid(P_PID, static_cast<id_t>(p.pid()), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
-    }
-
-    // Waits (bounded) for the process to end by itself; returns its exit status, or -2 if it did not end.
-    static int WaitForExit(tqxtest::ChildProcess& p, std::chrono::milliseconds bound)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + bound;
-        while (Running(p) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(10ms);
-        return Running(p) ? -2 : p.stop();
-    }
-
     std::string SocketPath(const std::string& ip) const
     {
         return (runtime / CInstanceGuard::SocketName(CInstanceGuard::InstanceName("TQX-8800", QString::fromStdString(ip))).toStdString())

@@ -19,14 +19,14 @@ TEST_F(ModuleProcess, SecondStartForSameDeviceRaisesFirstAndEnds)
 
     ASSERT_TRUE(Start(second, "127.0.0.1"));
     // Bound for a hang check; the second start normally ends well within a second.
-    EXPECT_EQ(WaitForExit(second, 10s), 0) << second.output();
+    EXPECT_EQ(second.waitForExit(10s), 0) << second.output();
     EXPECT_EQ(second.output().find("listening"), std::string::npos) << second.output();
     EXPECT_TRUE(first.waitForOutput("activated", 10s)) << first.output();
 
     // Another address for the same model runs beside it.
     StartServing(other, "127.0.0.2");
-    EXPECT_TRUE(Running(first));
-    EXPECT_TRUE(Running(other));
+    EXPECT_TRUE(first.running());
+    EXPECT_TRUE(other.running());
 
     // Both end cleanly on SIGTERM and leave no lock or socket behind.
     EXPECT_EQ(first.stop(10s), 0) << first.output();
@@ -44,7 +44,7 @@ TEST_F(ModuleProcess, TerminatedWhileAPageAskedForOnTheSocketIsOpen)
     ASSERT_TRUE(p.waitForOutput("command 32805 opens page 80", 30s)) << p.output();
     ::close(fd);
     std::this_thread::sleep_for(500ms);
-    EXPECT_TRUE(Running(p));
+    EXPECT_TRUE(p.running());
     EXPECT_EQ(p.stop(10s), 0) << p.output();
     EXPECT_TRUE(fs::is_empty(runtime));
 }
@@ -72,7 +72,7 @@ TEST_F(ModuleProcess, LeftoversOfACrashDoNotBlock)
     tqxtest::ChildProcess next, again;
     StartServing(next, "127.0.0.1");
     ASSERT_TRUE(Start(again, "127.0.0.1"));
-    EXPECT_EQ(WaitForExit(again, 10s), 0) << again.output();
+    EXPECT_EQ(again.waitForExit(10s), 0) << again.output();
     EXPECT_TRUE(next.waitForOutput("activated", 10s)) << next.output();
     EXPECT_EQ(next.stop(10s), 0) << next.output();
 }
@@ -83,7 +83,7 @@ TEST_F(ModuleProcess, SnapshotIsWrittenAndTheOffscreenWindowCloses)
     ::setenv("TQX_SNAPSHOT", png.c_str(), 1);
     tqxtest::ChildProcess p;
     ASSERT_TRUE(Start(p, "10.90.90.90"));
-    EXPECT_EQ(WaitForExit(p, 60s), 0) << p.output();
+    EXPECT_EQ(p.waitForExit(60s), 0) << p.output();
     ::unsetenv("TQX_SNAPSHOT");
     EXPECT_NE(p.output().find("snapshot written to " + png.string()), std::string::npos) << p.output();
     QImage image;
@@ -96,7 +96,7 @@ TEST_F(ModuleProcess, EmptyCommandLineEndsWithItsMessage)
 {
     tqxtest::ChildProcess p;
     ASSERT_TRUE(p.start({program.string()}));
-    EXPECT_EQ(WaitForExit(p, 60s), 0) << p.output();
+    EXPECT_EQ(p.waitForExit(60s), 0) << p.output();
     EXPECT_NE(p.output().find("No parameter input !"), std::string::npos) << p.output();
 }
 

@@ -160,6 +160,17 @@ bool ChildProcess::running() const
     return info.si_pid == 0;
 }
 
+int ChildProcess::waitForExit(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (running()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return -2;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return stop();
+}
+
 int ChildProcess::stop(std::chrono::milliseconds grace)
 {
     if (m_pid > 0) {

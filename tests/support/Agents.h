@@ -46,6 +46,9 @@ public:
     // Forgets the output collected so far (so a later waitForOutput sees only new lines).
     void clearOutput();
     bool running() const;
+    // Waits at most timeout for the child to end by itself; returns its exit status (-1 when a signal
+    // ended it), or -2 when it still runs.
+    int waitForExit(std::chrono::milliseconds timeout);
     // SIGTERM, then SIGKILL after the grace time; returns the exit status (-1 when killed or not started).
     int stop(std::chrono::milliseconds grace = std::chrono::milliseconds(3000));
     int pid() const { return m_pid; }
