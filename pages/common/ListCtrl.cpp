@@ -4,6 +4,10 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
+
+#include <algorithm>
+
 
 CListCtrl::CListCtrl(QWidget* parent) : QTreeWidget(parent)
 {
@@ -51,6 +55,7 @@ int CListCtrl::InsertItem(int nRow, const QString& text)
     auto* pItem = new QTreeWidgetItem;
     pItem->setText(0, text);
     insertTopLevelItem(nRow, pItem);
+    FitColumn(pItem, 0, text);
     return nRow;
 }
 
@@ -60,7 +65,22 @@ bool CListCtrl::SetItemText(int nRow, int nSubItem, const QString& text)
     if (!pItem || nSubItem < 0 || nSubItem >= columnCount())
         return false;
     pItem->setText(nSubItem, text);
+    FitColumn(pItem, nSubItem, text);
     return true;
+}
+
+void CListCtrl::FitColumn(QTreeWidgetItem* pItem, int nCol, const QString& text)
+{
+    // The cell's text plus the item's margins on both sides. Columns widen for values of a limited
+    // width (MAC and IP addresses, OIDs, names); a longer text (a port list) leaves the width as the
+    // heading set it and shows whole in the cell's tooltip.
+    constexpr int kMaxFitWidth = 240;
+    const int nMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+    const int nNeeded = fontMetrics().horizontalAdvance(text) + nMargin;
+    const int nWidth = columnWidth(nCol);
+    if (nNeeded > nWidth && nNeeded <= kMaxFitWidth)
+        setColumnWidth(nCol, nNeeded);
+    pItem->setToolTip(nCol, nNeeded > columnWidth(nCol) ? text : QString());
 }
 
 QString CListCtrl::GetItemText(int nRow, int nSubItem) const

@@ -27,7 +27,9 @@ public:
 
     // Inserts a row at nRow (clamped to the end) with text in column 0; returns its index.
     int InsertItem(int nRow, const QString& text);
-    // Sets the text of column nSubItem of row nRow; false when either does not exist.
+    // Sets the text of column nSubItem of row nRow; false when either does not exist. A column whose
+    // heading leaves it too narrow for a short text widens to show it whole (it never narrows); a
+    // text too long for its cell is the cell's tooltip.
     bool SetItemText(int nRow, int nSubItem, const QString& text);
     QString GetItemText(int nRow, int nSubItem) const;
     int GetItemCount() const { return topLevelItemCount(); }
@@ -45,6 +47,8 @@ protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:
+    void FitColumn(QTreeWidgetItem* pItem, int nCol, const QString& text);
+
     std::uint32_t m_style = 0;
 };
 

@@ -66,13 +66,7 @@ CStpPortTableDlg::CStpPortTableDlg(QWidget* parent) : CPageDlg(IDD, parent)
         }
         return true;
     });
-    m_walk.SetEndSink([this](int) {
-        // Long path costs (up to nine digits) need more than the heading's width.
-        const int nWidth = m_pList->columnWidth(kColCost);
-        m_pList->resizeColumnToContents(kColCost);
-        m_pList->setColumnWidth(kColCost, std::max(nWidth, m_pList->columnWidth(kColCost)));
-        EnableButtons(true);
-    });
+    m_walk.SetEndSink([this](int) { EnableButtons(true); });
 }
 
 bool CStpPortTableDlg::OnInitDialog()

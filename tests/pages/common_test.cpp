@@ -117,6 +117,28 @@ TEST(PageList, ColumnsAreHeadingWidePlus15AndFullRowSelect)
     EXPECT_FALSE(list.SetItemText(1, 2, QStringLiteral("no such column")));
     EXPECT_FALSE(list.SetItemText(5, 0, QStringLiteral("no such row")));
     EXPECT_EQ(list.GetItemText(1, 1), QStringLiteral("b1"));
+    // Texts that fit leave the heading's width; a wider one widens its column to show it whole, and a
+    // narrower one after it does not narrow it again.
+    EXPECT_EQ(list.columnWidth(0), list.header()->fontMetrics().horizontalAdvance(heading) + 15);
+    const QString mac = QStringLiteral("0A-5E-31-00-00-00");
+    EXPECT_TRUE(list.SetItemText(0, 0, mac));
+    EXPECT_GT(list.columnWidth(0), list.fontMetrics().horizontalAdvance(mac));
+    EXPECT_EQ(list.topLevelItem(0)->toolTip(0), QString());
+    const int nWide = list.columnWidth(0);
+    EXPECT_EQ(list.InsertItem(2, QStringLiteral("c")), 2);
+    EXPECT_EQ(list.columnWidth(0), nWide);
+    // A port list of 48 ports leaves the column as it is; the whole text is the cell's tooltip until
+    // a text that fits replaces it.
+    QStringList ports;
+    for (int i = 1; i <= 48; ++i)
+        ports << QString::number(i);
+    const QString all = ports.join(QLatin1Char(','));
+    EXPECT_TRUE(list.SetItemText(2, 0, all));
+    EXPECT_EQ(list.columnWidth(0), nWide);
+    EXPECT_EQ(list.topLevelItem(2)->toolTip(0), all);
+    EXPECT_TRUE(list.SetItemText(2, 0, QStringLiteral("1,2")));
+    EXPECT_EQ(list.topLevelItem(2)->toolTip(0), QString());
+    list.DeleteItem(2);
     EXPECT_EQ(list.GetSelectedRow(), -1);
     EXPECT_EQ(list.SelectedRowText(), QString());
     list.SelectRow(1);
