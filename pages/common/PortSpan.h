@@ -7,3 +7,7 @@ class QWidget;
 // After the user picked in To Port: a To Port below From Port shows "'To Port' can not be smaller
 // than 'From Port'" and takes From Port's selection.
 void KeepPortSpanOrder(QComboBox& from, QComboBox& to, QWidget* pPage);
+
+// Wires the two boxes as the user works them: a port picked in From Port is picked in To Port too,
+// and a pick in To Port keeps the span's order (above).
+void LinkPortSpan(QComboBox& from, QComboBox& to, QWidget* pPage);

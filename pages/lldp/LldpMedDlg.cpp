@@ -41,8 +41,7 @@ CLldpMedDlg::CLldpMedDlg(QWidget* parent) : CPageDlg(IDD, parent)
     m_pApply = AddButton(IDC_APPLY, QStringLiteral("Apply"), [this] { OnApply(); });
     m_pRefresh = AddButton(IDC_REFRESH, QStringLiteral("Refresh"), [this] { OnRefresh(); });
     auto* pClose = AddButton(IDCANCEL, QStringLiteral("Close"), [this] { reject(); });
-    connect(m_pFromPort, &QComboBox::activated, this, [this](int nIndex) { m_pToPort->setCurrentIndex(nIndex); });
-    connect(m_pToPort, &QComboBox::activated, this, [this] { KeepPortSpanOrder(*m_pFromPort, *m_pToPort, this); });
+    LinkPortSpan(*m_pFromPort, *m_pToPort, this);
 
     auto* pLayout = new QVBoxLayout(this);
     auto* pSpan = new QHBoxLayout;

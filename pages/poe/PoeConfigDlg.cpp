@@ -66,8 +66,7 @@ CPoeConfigDlg::CPoeConfigDlg(QWidget* parent) : CPageDlg(IDD, parent)
 
     connect(m_pList, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* pItem) { OnSelectRow(m_pList->indexOfTopLevelItem(pItem)); });
-    connect(m_pFromPort, &QComboBox::activated, this, [this](int nIndex) { OnFromPortChanged(nIndex); });
-    connect(m_pToPort, &QComboBox::activated, this, [this](int nIndex) { OnToPortChanged(nIndex); });
+    LinkPortSpan(*m_pFromPort, *m_pToPort, this);
     connect(m_pUserDefine, &QCheckBox::toggled, this, [this](bool bOn) {
         m_pLimit->setEnabled(bOn);
         m_pClass->setEnabled(!bOn);
@@ -243,16 +242,6 @@ void CPoeConfigDlg::OnSelectRow(int nRow)
     m_pFromPort->setCurrentIndex(nRow);
     m_pToPort->setCurrentIndex(nRow);
     m_pState->setCurrentIndex(m_pList->GetItemText(nRow, 1) == QLatin1String("Enable") ? 0 : 1);
-}
-
-void CPoeConfigDlg::OnFromPortChanged(int nIndex)
-{
-    m_pToPort->setCurrentIndex(nIndex);
-}
-
-void CPoeConfigDlg::OnToPortChanged(int /*nIndex*/)
-{
-    KeepPortSpanOrder(*m_pFromPort, *m_pToPort, this);
 }
 
 void CPoeConfigDlg::OnRefresh()

@@ -59,8 +59,6 @@ private:
     void AddPortRow(const QStringList& cells);
     void OnPortWalkEnd(int nError);
     void OnSelectRow(int nRow);
-    void OnFromPortChanged(int nIndex);
-    void OnToPortChanged(int nIndex);
     void SetPortCount(int nCount);
     QString TimeRangeName(const QString& strNumber) const;
     void EnableButtons(bool bEnable);

@@ -5,6 +5,7 @@
 #include "pages/common/ListCtrl.h"
 #include "pages/common/MessageBox.h"
 #include "pages/common/PortList.h"
+#include "pages/common/PortSpan.h"
 #include "pages/common/Responsive.h"
 #include "pages/traffic/TrafficOids.h"
 
@@ -33,8 +34,7 @@ CDhcpScreeningDlg::CDhcpScreeningDlg(QWidget* parent)
     auto* pApply = AddButton(IDC_APPLY, QStringLiteral("Apply"), [this] { OnApply(); });
     auto* pRefresh = AddButton(IDC_REFRESH, QStringLiteral("Refresh"), [this] { OnRefresh(); });
     auto* pClose = AddButton(IDCANCEL, QStringLiteral("Close"), [this] { reject(); });
-    connect(m_pFromPort, &QComboBox::activated, this, [this](int nIndex) { m_pToPort->setCurrentIndex(nIndex); });
-    connect(m_pToPort, &QComboBox::activated, this, [this](int nIndex) { OnToPortChanged(nIndex); });
+    LinkPortSpan(*m_pFromPort, *m_pToPort, this);
 
     auto* pLayout = new QVBoxLayout(this);
     auto* pSettings = new QHBoxLayout;
@@ -102,14 +102,6 @@ void CDhcpScreeningDlg::ShowPorts()
                                                                                   : QStringLiteral("Disabled"));
         for (int c = 0; c < 2; ++c)
             m_pList->topLevelItem(nRow)->setTextAlignment(c, Qt::AlignCenter);
-    }
-}
-
-void CDhcpScreeningDlg::OnToPortChanged(int nIndex)
-{
-    if (nIndex < m_pFromPort->currentIndex()) {
-        AppMessageBox(QStringLiteral("'To Port' can not be smaller than 'From Port'"), this);
-        m_pToPort->setCurrentIndex(m_pFromPort->currentIndex());
     }
 }
 

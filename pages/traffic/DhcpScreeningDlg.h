@@ -34,7 +34,6 @@ public:
 
 private:
     void ShowPorts();
-    void OnToPortChanged(int nIndex);
 
     CCommonSNMP m_cCommonSNMP;
     CCommonSNMP m_cCommonSNMPSet;
