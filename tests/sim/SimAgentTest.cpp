@@ -392,6 +392,56 @@ TEST(SimAgent, PoeBudgetFollowsPoweredPorts)
     EXPECT_EQ(ValueOf(walk, kPoeStatus + ".1.3"), "STRING: \"POWER OFF\"") << walk;
 }
 
+// Devices asking for more than the budget: the ports are served by priority (3 high first), then by
+// port number, and a device the rest cannot cover gets no power; the remaining budget is what the
+// powered ports leave. A fault shows in the status and takes the power away until the next plug.
+TEST(SimAgent, PoeBudgetGoesByPriorityAndAFaultCutsThePower)
+{
+    tqxtest::TempDir dir;
+    const std::string sock = (dir.path() / "ctl").string();
+    SimAgent sim("TQX-8810P", {"--control", sock});
+    ASSERT_TRUE(sim.ok()) << sim.process().output();
+    const std::string poe = "1.3.6.1.4.1.32473.10.75.6.22.1.1";
+    struct Step {
+        std::string action;  // a control line, or "snmpset ARGS"
+        std::string status;  // ports 1..8: 1 POWER ON, 0 POWER OFF, F FAULT
+        std::string power3;  // port 3's power figure
+        std::string remaining;
+    };
+    const std::vector<Step> steps = {
+        {"poe 3 on", "11111011", "7.4", "13.2"},
+        {"poe 3 on 25", "11111010", "25.0", "3.0"},   // 69.4 W asked for: port 8 goes without
+        {"snmpset " + poe + ".5.1.8 i 3", "11111001", "25.0", "3.0"}, // high priority: port 7 instead
+        {"poe 3 on 30", "11110001", "30.0", "5.4"},   // 8, 1, 2, 3 and 4 leave 5.4 W: 5 and 7 go without
+        {"poe 3 fault", "11F11011", "0.0", "20.6"},   // every other device fits again
+        {"poe 3 on 12", "11111011", "12.0", "8.6"},   // a plug ends the fault
+        {"poe 3 off", "11011011", "0.0", "20.6"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.action);
+        if (step.action.rfind("snmpset ", 0) == 0) {
+            ASSERT_EQ(Snmp("snmpset", V2("private"), sim.port(), step.action.substr(8)).find("Error"), std::string::npos);
+        } else {
+            std::string answer;
+            ASSERT_TRUE(SimControl(sock, step.action, &answer)) << answer;
+        }
+        const std::string walk = Snmp("snmpwalk", V2(), sim.port(), "1.3.6.1.4.1.32473.10.75.6.22");
+        std::string status;
+        for (int p = 1; p <= 8; ++p) {
+            const std::string v = ValueOf(walk, poe + ".13.1." + std::to_string(p));
+            status += v == "STRING: \"POWER ON\"" ? '1' : v == "STRING: \"POWER OFF\"" ? '0' : v == "STRING: \"FAULT\"" ? 'F' : '?';
+        }
+        EXPECT_EQ(status, step.status) << walk;
+        EXPECT_EQ(ValueOf(walk, poe + ".9.1.3"), "STRING: \"" + step.power3 + "\"") << walk;
+        EXPECT_EQ(ValueOf(walk, kPoeRemaining), "STRING: \"" + step.remaining + "\"") << walk;
+    }
+    std::string answer;
+    EXPECT_FALSE(SimControl(sock, "poe 3 on 30.1", &answer));
+    EXPECT_EQ(answer.rfind("error: usage: poe PORT", 0), 0u) << answer;
+    EXPECT_FALSE(SimControl(sock, "poe 9 fault", &answer));
+    EXPECT_EQ(answer, "error: port 9 has no PoE");
+}
+
 TEST(SimAgent, SaveAndReboot)
 {
     SimAgent sim("TQX-8800", {"--reboot-time", "300"});
