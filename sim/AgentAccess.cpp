@@ -1,5 +1,8 @@
 #include "sim/AgentAccess.h"
 
+#include "sim/Maintenance.h"
+#include "sim/Stp.h"
+
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 #include <net-snmp/agent/net-snmp-agent-includes.h>
@@ -124,6 +127,45 @@ void SetEngineId(const std::string& id)
         std::memcpy(*field, id.data(), id.size());
         *length = id.size();
     }
+}
+
+// Sends an SNMPv2 notification with its objects; the agent makes an SNMPv1 trap of it for SNMPv1 hosts.
+void Notify(const Oid& notification, const std::vector<std::pair<Oid, Value>>& objects)
+{
+    static const oid kTrapOid[] = {1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0};  // snmpTrapOID.0
+    netsnmp_variable_list* vars = nullptr;
+    const std::vector<oid> trap(notification.begin(), notification.end());
+    snmp_varlist_add_variable(&vars, kTrapOid, OID_LENGTH(kTrapOid), ASN_OBJECT_ID,
+                              reinterpret_cast<const u_char*>(trap.data()), trap.size() * sizeof(oid));
+    for (const auto& [o, value] : objects) {
+        const std::vector<oid> name(o.begin(), o.end());
+        if (value.tag == Tag::Integer) {
+            const long n = static_cast<long>(value.number);
+            snmp_varlist_add_variable(&vars, name.data(), name.size(), ASN_INTEGER, reinterpret_cast<const u_char*>(&n),
+                                      sizeof n);
+        } else {
+            snmp_varlist_add_variable(&vars, name.data(), name.size(),
+                                      value.tag == Tag::IpAddress ? ASN_IPADDRESS : ASN_OCTET_STR,
+                                      reinterpret_cast<const u_char*>(value.bytes.data()), value.bytes.size());
+        }
+    }
+    send_v2trap(vars);
+    snmp_free_varbind(vars);
+}
+
+Value Address(const std::string& bytes)
+{
+    Value v;
+    v.tag = Tag::IpAddress;
+    v.bytes = bytes.size() == 4 ? bytes : std::string(4, '\0');
+    return v;
+}
+
+std::string Watts(double w)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", w);
+    return buf;
 }
 
 std::uint32_t Switch(const ObjectMap& settings, SnmpTrap n)
@@ -277,28 +319,65 @@ void CAgentAccess::Send(const CSimDevice& device, const DeviceEvent& n, const Ob
             send_easy_trap(SNMP_TRAP_COLDSTART, 0);
         return;
     }
-    if ((n.kind != Kind::LinkUp && n.kind != Kind::LinkDown) ||
-        Switch(settings, n.fiber ? trapFiberLink : trapCopperLink) != 1)
+    const auto port = static_cast<std::uint32_t>(n.port);
+    // The PoE table's cells of the event's port: its index column (the port number) and its status.
+    auto poeCell = [&](std::uint32_t column) { return With(oids::poeEntry, {column, 1, port}); };
+    const Value poePort = Value::Integer(n.port), poeStatus = Value::Text(n.text);
+    constexpr std::uint32_t kPoePort = 2, kPoePower = 9, kPoeStatus = 13;
+    switch (n.kind) {
+    case Kind::StpPortState:
+        // dot1dStpPort and the new dot1dStpPortState of the port.
+        if (Switch(settings, trapRstp) == 1)
+            Notify(NotificationOid(trapRstp), {{With(oids::dot1dStpPortEntry, {stpPort, port}), Value::Integer(n.port)},
+                                               {With(oids::dot1dStpPortEntry, {stpPortState, port}), Value::Integer(n.state)}});
+        return;
+    case Kind::FirmwareUpgrade:
+        // The firmware state the upgrade ended in, the server and the file.
+        if (Switch(settings, trapFirmware) == 1)
+            Notify(NotificationOid(trapFirmware), {{oids::fwState, Value::Integer(n.state)},
+                                                   {oids::fwServer, Address(n.server)},
+                                                   {oids::fwFile, Value::Text(n.file)}});
+        return;
+    case Kind::PoePowerOn:
+    case Kind::PoePowerOff:
+        if (Switch(settings, trapPoePower) == 1)
+            Notify(NotificationOid(trapPoePower), {{poeCell(kPoePort), poePort},
+                                                   {poeCell(kPoeStatus), poeStatus},
+                                                   {poeCell(kPoePower), Value::Text(Watts(n.watts))},
+                                                   {oids::poeRemaining, Value::Text(Watts(n.remaining))}});
+        return;
+    case Kind::PoeFault:
+        if (Switch(settings, trapPoeError) == 1)
+            Notify(NotificationOid(trapPoeError), {{poeCell(kPoePort), poePort}, {poeCell(kPoeStatus), poeStatus}});
+        return;
+    case Kind::PoeOverBudget:
+        // The first port the budget left without power, and what remains of the budget.
+        if (Switch(settings, trapPoeBudget) == 1)
+            Notify(NotificationOid(trapPoeBudget), {{poeCell(kPoePort), poePort},
+                                                    {oids::poeRemaining, Value::Text(Watts(n.remaining))}});
+        return;
+    case Kind::LinkUp:
+    case Kind::LinkDown:
+        break;
+    case Kind::Rebooted:
+    case Kind::ConfigSaved:
+    case Kind::TransferDone:
+    case Kind::TransferFailed:
+        return;
+    }
+    if (Switch(settings, n.fiber ? trapFiberLink : trapCopperLink) != 1)
         return;
     // linkDown / linkUp with the port's ifIndex, ifAdminStatus and ifOperStatus.
-    static const oid kTrapOid[] = {1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0};
-    oid trap[] = {1, 3, 6, 1, 6, 3, 1, 1, 5, n.kind == Kind::LinkDown ? 3u : 4u};
-    netsnmp_variable_list* vars = nullptr;
-    snmp_varlist_add_variable(&vars, kTrapOid, OID_LENGTH(kTrapOid), ASN_OBJECT_ID, reinterpret_cast<u_char*>(trap),
-                              sizeof trap);
-    const auto port = static_cast<std::uint32_t>(n.port);
+    std::vector<std::pair<Oid, Value>> objects;
     for (std::uint32_t column : {1u, 7u, 8u}) {
         const Oid o = {1, 3, 6, 1, 2, 1, 2, 2, 1, column, port};
-        long value = column == 1 ? n.port : (n.kind == Kind::LinkDown && column == 8 ? 2 : 1);
+        std::int64_t value = column == 1 ? n.port : (n.kind == Kind::LinkDown && column == 8 ? 2 : 1);
         if (column == 7)
             if (auto v = device.Get(o))
-                value = static_cast<long>(v->number);
-        std::vector<oid> name(o.begin(), o.end());
-        snmp_varlist_add_variable(&vars, name.data(), name.size(), ASN_INTEGER, reinterpret_cast<u_char*>(&value),
-                                  sizeof value);
+                value = v->number;
+        objects.emplace_back(o, Value::Integer(value));
     }
-    send_v2trap(vars);
-    snmp_free_varbind(vars);
+    Notify({1, 3, 6, 1, 6, 3, 1, 1, 5, n.kind == Kind::LinkDown ? 3u : 4u}, objects);
 }
 
 } // namespace tqxsim

@@ -51,6 +51,8 @@ enum Speed { speed1000Full = 1, speed100Full, speed100Half, speed10Full, speed10
 enum PoeColumn { poeState = 3, poeTimeRange = 4, poePriority = 5, poeLimitClass = 6, poeUserLimitOn = 7,
                  poeUserLimit = 8, poePower = 9, poeVoltage = 10, poeCurrent = 11,
                  poeClass = 12, poeStatus = 13 };
+// PoE port status texts.
+const std::string kPoeOn = "POWER ON", kPoeOff = "POWER OFF", kPoeTimeOff = "Time-based OFF", kPoeFault = "FAULT";
 constexpr int kTimeRangeRowStatus = 21;
 constexpr int kMaxTimeRanges = 8;
 const Oid kVendor = {1, 3, 6, 1, 4, 1, 32473};
@@ -109,14 +111,15 @@ bool ParseInt(std::string_view s, long long lo, long long hi, long long* out)
     return true;
 }
 
-bool ParseFraction(std::string_view s, double* out)
+// A decimal number from 0 to most.
+bool ParseFraction(std::string_view s, double most, double* out)
 {
     if (s.empty() || s.size() > 32)
         return false;
     std::string text(s);
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !(v >= 0.0 && v <= 1.0))
+    if (end != text.c_str() + text.size() || !(v >= 0.0 && v <= most))
         return false;
     *out = v;
     return true;
@@ -229,7 +232,8 @@ void CSimDevice::Start()
         }
         if (p.poe) {
             auto status = m_objects.find(Append(oids::poeEntry, {poeStatus, 1, it->first.back()}));
-            p.poweredDevice = status != m_objects.end() && status->second.bytes == "POWER ON";
+            p.poweredDevice = status != m_objects.end() && status->second.bytes == kPoeOn;
+            p.delivering = p.poweredDevice;
         }
         m_ports[index] = p;
     }
@@ -264,7 +268,8 @@ void CSimDevice::Start()
         m_lldp = lldp.get();
         m_features.push_back(std::move(lldp));
         // Spanning tree is worked out for a model's switch; a recording serves its objects as recorded.
-        m_features.push_back(std::make_unique<CStpFeature>(portCount, [this] { return UptimeTicks(Clock::now()); }));
+        m_features.push_back(std::make_unique<CStpFeature>(portCount, [this] { return UptimeTicks(Clock::now()); },
+                                                           [this](const DeviceEvent& e) { Emit(e); }));
         for (const Oid& o : CStpFeature::WritableObjects())
             if (std::find(m_writable.begin(), m_writable.end(), o) == m_writable.end())
                 m_writable.push_back(o);
@@ -272,7 +277,7 @@ void CSimDevice::Start()
             f->AddDefaults(m_objects, *m_model);
         for (auto& [index, p] : m_ports)
             RecomputePort(p);
-        RecomputePoe();
+        RecomputePoe(nullptr, false);
         for (const auto& f : m_features)
             f->Restarted(m_objects);
         for (const auto& f : m_features)
@@ -656,30 +661,92 @@ bool CSimDevice::ScheduledOff(const Port& p) const
     return range > 0 && range <= kMaxTimeRanges && !InTimeRange(static_cast<std::uint32_t>(range));
 }
 
-void CSimDevice::RecomputePoe(Port* only)
+void CSimDevice::RecomputePoe(Port* only, bool announce)
 {
     if (!m_model || m_model->poePorts == 0)
         return;
-    // Only the port that changed is worked out again, so values set through the control channel on
-    // other ports stay as they were.
+    // What each PoE port asks for: its powered device's draw, while the port is enabled, within its time
+    // range and without a fault.
+    struct PoePort {
+        Port* port;
+        bool enabled;
+        bool scheduledOff;
+        std::int64_t priority;
+        bool powered = false;
+    };
+    std::vector<PoePort> poe;
+    double asked = 0;
     for (auto& [index, p] : m_ports) {
-        if (!p.poe || (only && only != &p))
+        if (!p.poe)
             continue;
         const auto idx = static_cast<std::uint32_t>(index);
-        const bool enabled = GetInt(Append(oids::poeEntry, {poeState, 1, idx})).value_or(1) == 1;
-        p.scheduledOff = ScheduledOff(p);
-        const bool on = enabled && p.poweredDevice && !p.scheduledOff;
-        // A class 0 device drawing a plausible share of the budget; the figures are text as the device gives them.
+        PoePort pp{&p, GetInt(Append(oids::poeEntry, {poeState, 1, idx})).value_or(1) == 1, ScheduledOff(p),
+                   GetInt(Append(oids::poeEntry, {poePriority, 1, idx})).value_or(2)};
+        if (pp.enabled && p.poweredDevice && !p.poeFault && !pp.scheduledOff)
+            asked += p.deviceWatts;
+        poe.push_back(pp);
+    }
+    // The budget goes to the devices by their ports' priority (3 high, 2 normal, 1 low), the lower port
+    // number first among equals; a device the rest of the budget cannot cover gets no power.
+    std::vector<PoePort*> ranked;
+    for (auto& pp : poe)
+        ranked.push_back(&pp);
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const PoePort* a, const PoePort* b) { return a->priority > b->priority; });
+    double left = m_model->poeBudgetWatts;
+    int firstRefused = 0;
+    for (PoePort* pp : ranked) {
+        const Port& p = *pp->port;
+        if (!pp->enabled || !p.poweredDevice || p.poeFault || pp->scheduledOff)
+            continue;
+        pp->powered = p.deviceWatts <= left + 1e-6;
+        if (pp->powered)
+            left -= p.deviceWatts;
+        else if (firstRefused == 0)
+            firstRefused = p.index;
+    }
+    std::vector<DeviceEvent> events;
+    for (const PoePort& pp : poe) {
+        Port& p = *pp.port;
+        // Only the port that changed, and those whose power the sharing changed, are worked out again, so
+        // values set through the control channel on other ports stay as they were.
+        if (only && only != &p && pp.powered == p.delivering && pp.scheduledOff == p.scheduledOff)
+            continue;
+        const auto idx = static_cast<std::uint32_t>(p.index);
         auto put = [&](int column, std::string text) {
             Oid o = Append(oids::poeEntry, {static_cast<std::uint32_t>(column), 1, idx});
             if (auto it = m_objects.find(o); it != m_objects.end())
                 it->second.bytes = std::move(text);
         };
-        put(poeStatus, on ? "POWER ON" : (enabled && p.poweredDevice && p.scheduledOff) ? "Time-based OFF" : "POWER OFF");
-        put(poePower, Watts(on ? 7.4 : 0.0));
+        const bool on = pp.powered;
+        const std::string status = p.poeFault ? kPoeFault
+                                   : on       ? kPoeOn
+                                   : (pp.enabled && p.poweredDevice && pp.scheduledOff) ? kPoeTimeOff
+                                                                                        : kPoeOff;
+        const auto shown = m_objects.find(Append(oids::poeEntry, {poeStatus, 1, idx}));
+        if (status == kPoeFault && shown != m_objects.end() && shown->second.bytes != kPoeFault) {
+            DeviceEvent e;
+            e.kind = DeviceEvent::Kind::PoeFault;
+            e.port = p.index;
+            e.text = status;
+            events.push_back(e);
+        }
+        // The figures are text as the device gives them; up to 15.4 W a class 0 device, above an 802.3at one.
+        put(poeStatus, status);
+        put(poePower, Watts(on ? p.deviceWatts : 0.0));
         put(poeVoltage, on ? "53.5" : "0.0");
-        put(poeCurrent, on ? "138" : "0");
-        put(poeClass, on ? "Class 0" : "N/A");
+        put(poeCurrent, on ? std::to_string(std::lround(p.deviceWatts / 53.5 * 1000)) : "0");
+        put(poeClass, on ? (p.deviceWatts <= 15.4 ? "Class 0" : "Class 4") : "N/A");
+        if (on != p.delivering) {
+            DeviceEvent e;
+            e.kind = on ? DeviceEvent::Kind::PoePowerOn : DeviceEvent::Kind::PoePowerOff;
+            e.port = p.index;
+            e.text = status;
+            e.watts = on ? p.deviceWatts : 0.0;
+            events.push_back(e);
+        }
+        p.delivering = on;
+        p.scheduledOff = pp.scheduledOff;
     }
     // The remaining budget is what the ports' power figures leave of the total.
     double used = 0;
@@ -691,8 +758,25 @@ void CSimDevice::RecomputePoe(Port* only)
                 used += w;
         }
     }
+    const double remaining = std::max(0.0, m_model->poeBudgetWatts - used);
     if (auto it = m_objects.find(oids::poeRemaining); it != m_objects.end())
-        it->second.bytes = Watts(std::max(0.0, m_model->poeBudgetWatts - used));
+        it->second.bytes = Watts(remaining);
+    // Going over the budget is announced once, until the devices fit in it again.
+    const bool over = asked > m_model->poeBudgetWatts + 1e-6;
+    if (over && !m_bPoeOverBudget) {
+        DeviceEvent e;
+        e.kind = DeviceEvent::Kind::PoeOverBudget;
+        e.port = firstRefused;
+        e.watts = asked;
+        events.push_back(e);
+    }
+    m_bPoeOverBudget = over;
+    if (!announce)
+        return;
+    for (DeviceEvent& e : events) {
+        e.remaining = remaining;
+        Emit(e);
+    }
 }
 
 bool CSimDevice::InTimeRange(std::uint32_t range) const
@@ -827,6 +911,7 @@ void CSimDevice::Tick(Clock::time_point now)
         Port& p = it->second;
         if (p.poe && m_dynRandom() % 2) {
             p.poweredDevice = !p.poweredDevice;
+            p.poeFault = false;
             RecomputePoe(&p);
         } else {
             p.carrier = !p.carrier;
@@ -913,15 +998,33 @@ std::string CSimDevice::Control(std::string_view line)
         Port* p = nullptr;
         if (auto e = portArg(&p); !e.empty())
             return e;
-        bool on = false;
-        if (words.size() != 3 || !upDown(words[2], "on", "off", &on))
-            return "error: usage: poe PORT on|off";
+        const char* usage = "error: usage: poe PORT on [WATTS]|off|fault (WATTS 0.1 to 30.0, default 7.4)";
+        if (words.size() < 3)
+            return usage;
+        double watts = 7.4;
+        if (words[2] == "on" && words.size() == 4) {
+            // One decimal, as the device shows its figures.
+            if (!ParseFraction(words[3], 30.0, &watts) || watts < 0.05)
+                return usage;
+            watts = std::round(watts * 10) / 10;
+        } else if (words.size() != 3 || (words[2] != "on" && words[2] != "off" && words[2] != "fault")) {
+            return usage;
+        }
         if (!p->poe)
             return "error: port " + std::to_string(p->index) + " has no PoE";
-        // A powered device plugged in (its port's PoE enabled) or pulled out.
-        p->poweredDevice = on;
-        if (on)
-            PutInt(Append(oids::poeEntry, {poeState, 1}), p->index, 1);
+        if (words[2] == "fault") {
+            // The port's power stage fails: it shows the fault and delivers nothing.
+            p->poeFault = true;
+        } else {
+            // A powered device plugged in (its port's PoE enabled) or pulled out; either ends a fault.
+            const bool on = words[2] == "on";
+            p->poweredDevice = on;
+            p->poeFault = false;
+            if (on) {
+                p->deviceWatts = watts;
+                PutInt(Append(oids::poeEntry, {poeState, 1}), p->index, 1);
+            }
+        }
         RecomputePoe(p);
         return "ok";
     }
@@ -983,7 +1086,7 @@ std::string CSimDevice::Control(std::string_view line)
     }
     if (cmd == "drop") {
         double f = 0;
-        if (words.size() != 2 || !ParseFraction(words[1], &f))
+        if (words.size() != 2 || !ParseFraction(words[1], 1.0, &f))
             return "error: usage: drop FRACTION (0 to 1)";
         m_dDropFraction = f;
         return "ok";

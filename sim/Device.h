@@ -113,6 +113,9 @@ private:
         bool combo = false;
         bool poe = false;
         bool poweredDevice = false;
+        double deviceWatts = 7.4;  // what the powered device draws
+        bool poeFault = false;     // the power stage failed: no power until a device is plugged or pulled
+        bool delivering = false;   // delivered power when it last was worked out
         bool scheduledOff = false; // outside its time range when it last was worked out
         bool halfDuplex = false;   // forced to a half-duplex speed
         bool forced = false;       // runs a forced speed rather than auto-negotiation
@@ -130,8 +133,10 @@ private:
     void RecomputePort(Port& port);
     // A port without link forgets the addresses learned on it; they are learned again when it comes back.
     void FollowLinkInFdb(const Port& port, bool up);
-    // Works out the PoE figures of one port (all when null) and the remaining budget.
-    void RecomputePoe(Port* only = nullptr);
+    // Shares the PoE budget among the powered devices and works out the PoE figures of one port (all
+    // when null), of the ports whose power the sharing changed, and the remaining budget. With announce,
+    // a port starting or stopping to deliver power, a fault shown and the budget exceeded are events.
+    void RecomputePoe(Port* only = nullptr, bool announce = true);
     bool ScheduledOff(const Port& p) const;
     void TakeSavedConfig();
     // Whether the local time lies in time range number range (PoE allowed then).
@@ -155,6 +160,7 @@ private:
     std::mt19937_64 m_dynRandom;
     Clock::time_point m_nextDynamics{};
     Clock::time_point m_nextPoeCheck{};
+    bool m_bPoeOverBudget = false; // the powered devices ask for more than the budget
     std::map<int, ObjectMap> m_flushedFdb; // by port: forwarding rows taken out while it has no link
     CRowTable m_timeRanges;
     std::uint16_t m_nTftpPort = 69;

@@ -14,11 +14,29 @@ namespace tqxsim {
 // Something that happened on the device, for the features that report it (syslog) and for the agent,
 // which announces some of them to the trap hosts.
 struct DeviceEvent {
-    enum class Kind { LinkUp, LinkDown, ConfigSaved, Rebooted, TransferDone, TransferFailed };
+    enum class Kind {
+        LinkUp, LinkDown, ConfigSaved, Rebooted,
+        TransferDone, TransferFailed, // a configuration transfer or a firmware backup ended
+        StpPortState,                 // a port's spanning-tree state changed while STP runs
+        FirmwareUpgrade,              // a firmware upgrade ended, written or failed
+        PoePowerOn, PoePowerOff,      // a PoE port started or stopped delivering power
+        PoeFault,                     // a PoE port's power stage failed
+        PoeOverBudget,                // the powered devices came to ask for more than the PoE budget
+    };
     Kind kind = Kind::LinkUp;
-    int port = 0;        // LinkUp, LinkDown: the port (its ifIndex)
+    // The port (its ifIndex); PoeOverBudget: the first port the budget left without power.
+    int port = 0;
     bool fiber = false;  // LinkUp, LinkDown: the port runs on a fibre connector
-    std::string text;    // Transfer*: what was transferred
+    // StpPortState: the new dot1dStpPortState; FirmwareUpgrade: the firmware state (0 written, 2 failed).
+    int state = 0;
+    // Transfer*, FirmwareUpgrade: what was transferred (and why it failed); PoePowerOn/Off, PoeFault: the
+    // port's PoE status as the table shows it.
+    std::string text;
+    std::string server;  // FirmwareUpgrade: the TFTP server's address (4 octets)
+    std::string file;    // FirmwareUpgrade: the file name
+    // PoePowerOn/Off: the power the port delivers now; PoeOverBudget: what the powered devices ask for.
+    double watts = 0;
+    double remaining = 0; // PoE events: the remaining budget as the table shows it
     // When the agent may announce it: at once, or for Rebooted the end of the reboot's silence.
     std::chrono::steady_clock::time_point due{};
 };

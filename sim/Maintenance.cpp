@@ -319,6 +319,7 @@ void CMaintenanceFeature::Committed(ObjectMap& objects, const Oid& oid)
     if (!server || !file)
         return;
     job.server = Dotted(*server);
+    job.address = server->bytes;
     job.file = file->bytes;
     objects[job.firmware ? oids::fwState : oids::cfgState] = Value::Integer(kTransferRunning);
 
@@ -370,6 +371,13 @@ void CMaintenanceFeature::Finish(ObjectMap& objects, bool ok, const std::string&
     e.text = std::string(job.firmware ? "firmware " : "configuration ") +
              (job.upgrade ? (job.firmware ? "upgrade" : "restore") : "backup") + " with " + job.server + ", file " +
              job.file + (ok ? "" : ": " + why);
+    if (job.firmware && job.upgrade) {
+        // The end of an upgrade is an event of its own: the trap hosts hear of it.
+        e.kind = DeviceEvent::Kind::FirmwareUpgrade;
+        e.state = ok ? kTransferOk : kTransferFailed;
+        e.server = job.address;
+        e.file = job.file;
+    }
     m_device.Emit(e);
 }
 

@@ -69,6 +69,7 @@ private:
         bool firmware = false;
         bool upgrade = false; // fetch (upgrade, restore), else send (backup)
         std::string server;   // dotted, for the reports
+        std::string address;  // the same, 4 octets
         std::string file;
     };
     void Finish(ObjectMap& objects, bool ok, const std::string& why);

@@ -14,7 +14,15 @@ const Oid snmpCommunityEntry = {1, 3, 6, 1, 4, 1, 32473, 10, 76, 10, 25, 5, 1, 1
 const Oid snmpHostEntry = {1, 3, 6, 1, 4, 1, 32473, 10, 76, 10, 25, 6, 1, 1};
 const Oid snmpEngineId = {1, 3, 6, 1, 4, 1, 32473, 10, 76, 10, 25, 7, 0};
 const Oid snmpTrapSwitches = {1, 3, 6, 1, 4, 1, 32473, 10, 76, 10, 25, 8};
+const Oid snmpNotifications = {1, 3, 6, 1, 4, 1, 32473, 10, 76, 10, 25, 9, 0};
 } // namespace oids
+
+Oid NotificationOid(SnmpTrap n)
+{
+    Oid o = oids::snmpNotifications;
+    o.push_back(static_cast<std::uint32_t>(n));
+    return o;
+}
 
 namespace {
 

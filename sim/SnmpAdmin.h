@@ -17,7 +17,7 @@ namespace tqxsim {
 
 namespace oids {
 extern const Oid snmpAdmin, snmpGlobalState, snmpUserEntry, snmpGroupEntry, snmpViewEntry, snmpCommunityEntry,
-    snmpHostEntry, snmpEngineId, snmpTrapSwitches;
+    snmpHostEntry, snmpEngineId, snmpTrapSwitches, snmpNotifications;
 } // namespace oids
 
 enum SnmpUserColumn { userName = 1, userVersion, userGroup, userAuthProtocol, userAuthPassword, userPrivProtocol,
@@ -30,6 +30,11 @@ enum SnmpHostColumn { hostAddress = 1, hostName = 2, hostVersion = 3, hostStatus
 // Trap switches S.8.N.0.
 enum SnmpTrap { trapAuthentication = 1, trapBootup, trapFiberLink, trapCopperLink, trapRstp, trapFirmware,
                 trapPoePower, trapPoeError, trapPoeBudget };
+
+// The switch's own notifications are S.9.0.N, N the number of the trap switch that allows them (5 to 9);
+// the 0 arc makes an SNMPv1 trap of enterprise S.9, specific trap N, of each. Authentication failures,
+// cold start and link changes (switches 1 to 4) are the standard notifications.
+Oid NotificationOid(SnmpTrap n);
 
 // What the factory rows are made of: the two communities and the users of the command line.
 struct AgentAccounts {

@@ -71,8 +71,9 @@ bool IsCell(const Oid& oid, const Oid& entry, std::initializer_list<std::uint32_
 
 } // namespace
 
-CStpFeature::CStpFeature(int portCount, std::function<std::uint32_t()> uptime)
-    : m_nPorts(portCount), m_uptime(std::move(uptime))
+CStpFeature::CStpFeature(int portCount, std::function<std::uint32_t()> uptime,
+                         std::function<void(const DeviceEvent&)> emit)
+    : m_nPorts(portCount), m_uptime(std::move(uptime)), m_emit(std::move(emit))
 {
 }
 
@@ -268,7 +269,8 @@ void CStpFeature::UpdatePort(ObjectMap& objects, int p, bool count) const
     const int state = link && enabled ? kPortForwarding : kPortDisabled;
     const Oid stateOid = Cell(oids::dot1dStpPortEntry, stpPortState, port);
     const auto before = objects.find(stateOid);
-    if (count && before != objects.end() && before->second.number != state) {
+    const bool changed = count && before != objects.end() && before->second.number != state;
+    if (changed) {
         Put(objects, Scalar(stpTopChanges), Tag::Counter32,
             (StoredNumber(objects, Scalar(stpTopChanges), 0) + 1) & 0xffffffffLL);
         Put(objects, Scalar(stpTimeSinceTopologyChange), Tag::TimeTicks, m_uptime());
@@ -278,6 +280,13 @@ void CStpFeature::UpdatePort(ObjectMap& objects, int p, bool count) const
         }
     }
     Put(objects, stateOid, Tag::Integer, state);
+    if (changed && m_emit && StoredNumber(objects, oids::stpState, kDisabled) == kEnabled) {
+        DeviceEvent e;
+        e.kind = DeviceEvent::Kind::StpPortState;
+        e.port = p;
+        e.state = state;
+        m_emit(e);
+    }
     // The cost set on the port, or the one its speed gives.
     std::int64_t cost = StoredNumber(objects, Cell(oids::stpPortEntry, stpVendorPathCost, port), 0);
     if (cost <= 0) {

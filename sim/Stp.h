@@ -44,8 +44,10 @@ public:
                                   kForwardDelayMax = 3000, kHelloMin = 100, kHelloMax = 1000;
     static constexpr std::int64_t kMaxPathCost = 200000000;
 
-    // uptime: the device's sysUpTime now, in hundredths of a second.
-    CStpFeature(int portCount, std::function<std::uint32_t()> uptime);
+    // uptime: the device's sysUpTime now, in hundredths of a second; emit: tells the device of a port's
+    // state change while STP runs.
+    CStpFeature(int portCount, std::function<std::uint32_t()> uptime,
+                std::function<void(const DeviceEvent&)> emit = nullptr);
 
     // The standard objects a manager may write (the vendor ones are in the writable vendor subtree).
     static std::vector<Oid> WritableObjects();
@@ -68,6 +70,7 @@ private:
 
     int m_nPorts;
     std::function<std::uint32_t()> m_uptime;
+    std::function<void(const DeviceEvent&)> m_emit;
 };
 
 } // namespace tqxsim

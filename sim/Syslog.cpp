@@ -1,5 +1,6 @@
 #include "sim/Syslog.h"
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -22,6 +23,13 @@ namespace {
 
 const Oid kSysName = {1, 3, 6, 1, 2, 1, 1, 5, 0};
 enum Severity { kError = 3, kWarning = 4, kNotice = 5, kInfo = 6 };
+
+std::string Watts(double w)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", w);
+    return buf;
+}
 
 const Value* Find(const ObjectMap& objects, const Oid& oid)
 {
@@ -80,6 +88,12 @@ int CSyslogFeature::SeverityOf(const DeviceEvent& event)
     case DeviceEvent::Kind::Rebooted: return kWarning;
     case DeviceEvent::Kind::TransferDone: return kInfo;
     case DeviceEvent::Kind::TransferFailed: return kError;
+    case DeviceEvent::Kind::FirmwareUpgrade: return event.state == 0 ? kInfo : kError;
+    case DeviceEvent::Kind::StpPortState: return kNotice;
+    case DeviceEvent::Kind::PoePowerOn: return kNotice;
+    case DeviceEvent::Kind::PoePowerOff: return kNotice;
+    case DeviceEvent::Kind::PoeFault: return kError;
+    case DeviceEvent::Kind::PoeOverBudget: return kWarning;
     }
     return kInfo;
 }
@@ -93,6 +107,22 @@ std::string CSyslogFeature::TextOf(const DeviceEvent& event)
     case DeviceEvent::Kind::Rebooted: return "System restarted";
     case DeviceEvent::Kind::TransferDone: return "Transfer succeeded: " + event.text;
     case DeviceEvent::Kind::TransferFailed: return "Transfer failed: " + event.text;
+    case DeviceEvent::Kind::FirmwareUpgrade:
+        return (event.state == 0 ? "Transfer succeeded: " : "Transfer failed: ") + event.text;
+    case DeviceEvent::Kind::StpPortState: {
+        // dot1dStpPortState's names.
+        static const char* const kStates[] = {"disabled", "blocking", "listening", "learning", "forwarding", "broken"};
+        const std::string state = event.state >= 1 && event.state <= 6 ? kStates[event.state - 1]
+                                                                       : std::to_string(event.state);
+        return "Port " + std::to_string(event.port) + " spanning tree state " + state;
+    }
+    case DeviceEvent::Kind::PoePowerOn:
+        return "Port " + std::to_string(event.port) + " PoE power on, " + Watts(event.watts) + " W";
+    case DeviceEvent::Kind::PoePowerOff: return "Port " + std::to_string(event.port) + " PoE power off";
+    case DeviceEvent::Kind::PoeFault: return "Port " + std::to_string(event.port) + " PoE power error";
+    case DeviceEvent::Kind::PoeOverBudget:
+        return "PoE power budget exceeded: " + Watts(event.watts) + " W asked for, port " + std::to_string(event.port) +
+               " without power";
     }
     return event.text;
 }

@@ -1,5 +1,6 @@
-// Syslog: the switch reports events (link up and down, configuration saved, restart, transfer results)
-// to one syslog server as RFC 3164 messages over UDP.
+// Syslog: the switch reports events (link up and down, configuration saved, restart, transfer results,
+// spanning-tree port states, PoE power, faults and budget) to one syslog server as RFC 3164 messages
+// over UDP.
 //
 // Objects (S = 1.3.6.1.4.1.32473.10.76.10.16.1): S.1 server address (default 0.0.0.0, none), S.2 UDP
 // port (1..65535, default 514), S.4 severity level (4 warning, 6 info, 7 all; default 6), S.5 facility

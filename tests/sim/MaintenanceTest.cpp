@@ -269,7 +269,8 @@ TEST(SimSyslog, EventsReachTheServerWithFacilityAndSeverity)
     const std::string sock = (dir.path() / "ctl").string();
     tqxtest::UdpReceiver server;
     ASSERT_TRUE(server.ok());
-    SimAgent sim("TQX-8800", {"--control", sock});
+    // Firmware comes from a server that is not there: an upgrade fails after one try.
+    SimAgent sim("TQX-8810P", {"--control", sock, "--tftp-port", std::to_string(tqxtest::FreeUdpPort()), "--tftp-tries", "1"});
     ASSERT_TRUE(sim.ok()) << sim.process().output();
     std::string answer;
     // Disabled by default: nothing is sent.
@@ -278,11 +279,13 @@ TEST(SimSyslog, EventsReachTheServerWithFacilityAndSeverity)
     Set(sim.port(), S + ".1.0 a 127.0.0.1 " + S + ".2.0 i " + std::to_string(server.port()) + " " + S + ".5.0 i 168 " +
                         S + ".4.0 i 6 " + S + ".6.0 i 1");
     struct Case {
-        std::string command;  // control line, or "save"
+        std::string command;  // control line, "save", "snmpset ARGS", or "" for the next message of the last
         std::string level;    // written before the command when not empty
         int priority;         // of the message that must arrive next
         std::string text;
     };
+    const std::string stpOn = "snmpset 1.3.6.1.4.1.32473.10.76.10.6.1.1.0 i 1";
+    const std::string upgrade = "snmpset " + M + ".1.0 a 127.0.0.1 " + M + ".2.0 s x.bin " + M + ".3.0 i 1";
     const std::vector<Case> cases = {
         {"link 3 down", "", 168 + 4, "Port 3 link down"},
         {"link 3 up", "", 168 + 5, "Port 3 link up"},
@@ -292,6 +295,19 @@ TEST(SimSyslog, EventsReachTheServerWithFacilityAndSeverity)
         {"link 3 up", "", 0, ""},
         {"save", "", 0, ""},
         {"link 5 down", "", 168 + 4, "Port 5 link down"},
+        // With spanning tree on, a port's state change follows its link change.
+        {stpOn, "6", 0, ""},
+        {"link 5 up", "", 168 + 5, "Port 5 link up"},
+        {"", "", 168 + 5, "Port 5 spanning tree state forwarding"},
+        // PoE on the TQX-8810P: devices of 7.4 W on ports 1, 2, 4, 5, 7 and 8 out of a 65 W budget.
+        {"poe 3 on", "", 168 + 5, "Port 3 PoE power on, 7.4 W"},
+        {"poe 3 fault", "", 168 + 3, "Port 3 PoE power error"},
+        {"", "", 168 + 5, "Port 3 PoE power off"},
+        // At level warning only the budget exceeded comes, not port 3 powered nor port 8 left without.
+        {"poe 3 on 25", "4", 168 + 4, "PoE power budget exceeded: 69.4 W asked for, port 8 without power"},
+        {"poe 3 off", "6", 168 + 5, "Port 3 PoE power off"},
+        {"", "", 168 + 5, "Port 8 PoE power on, 7.4 W"},
+        {upgrade, "", 168 + 3, "Transfer failed: firmware upgrade with 127.0.0.1, file x.bin: timeout"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -299,13 +315,15 @@ TEST(SimSyslog, EventsReachTheServerWithFacilityAndSeverity)
             Set(sim.port(), S + ".4.0 i " + c.level);
         if (c.command == "save")
             Set(sim.port(), "1.3.6.1.4.1.32473.10.76.10.1.10.0 i 1");
-        else
+        else if (c.command.rfind("snmpset ", 0) == 0)
+            Set(sim.port(), c.command.substr(8));
+        else if (!c.command.empty())
             ASSERT_TRUE(SimControl(sock, c.command, &answer)) << answer;
         if (c.priority == 0)
             continue; // the next case shows that nothing came in between
         std::string message;
         ASSERT_TRUE(server.receive(&message, 5000ms));
-        const std::regex form("<(\\d+)>[A-Z][a-z]{2} [ 1-3]\\d \\d\\d:\\d\\d:\\d\\d TQX-8800 switch: (.*)");
+        const std::regex form("<(\\d+)>[A-Z][a-z]{2} [ 1-3]\\d \\d\\d:\\d\\d:\\d\\d TQX-8810P switch: (.*)");
         std::smatch m;
         ASSERT_TRUE(std::regex_match(message, m, form)) << message;
         EXPECT_EQ(std::stoi(m[1].str()), c.priority) << message;

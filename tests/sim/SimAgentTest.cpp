@@ -392,6 +392,56 @@ TEST(SimAgent, PoeBudgetFollowsPoweredPorts)
     EXPECT_EQ(ValueOf(walk, kPoeStatus + ".1.3"), "STRING: \"POWER OFF\"") << walk;
 }
 
+// Devices asking for more than the budget: the ports are served by priority (3 high first), then by
+// port number, and a device the rest cannot cover gets no power; the remaining budget is what the
+// powered ports leave. A fault shows in the status and takes the power away until the next plug.
+TEST(SimAgent, PoeBudgetGoesByPriorityAndAFaultCutsThePower)
+{
+    tqxtest::TempDir dir;
+    const std::string sock = (dir.path() / "ctl").string();
+    SimAgent sim("TQX-8810P", {"--control", sock});
+    ASSERT_TRUE(sim.ok()) << sim.process().output();
+    const std::string poe = "1.3.6.1.4.1.32473.10.75.6.22.1.1";
+    struct Step {
+        std::string action;  // a control line, or "snmpset ARGS"
+        std::string status;  // ports 1..8: 1 POWER ON, 0 POWER OFF, F FAULT
+        std::string power3;  // port 3's power figure
+        std::string remaining;
+    };
+    const std::vector<Step> steps = {
+        {"poe 3 on", "11111011", "7.4", "13.2"},
+        {"poe 3 on 25", "11111010", "25.0", "3.0"},   // 69.4 W asked for: port 8 goes without
+        {"snmpset " + poe + ".5.1.8 i 3", "11111001", "25.0", "3.0"}, // high priority: port 7 instead
+        {"poe 3 on 30", "11110001", "30.0", "5.4"},   // 8, 1, 2, 3 and 4 leave 5.4 W: 5 and 7 go without
+        {"poe 3 fault", "11F11011", "0.0", "20.6"},   // every other device fits again
+        {"poe 3 on 12", "11111011", "12.0", "8.6"},   // a plug ends the fault
+        {"poe 3 off", "11011011", "0.0", "20.6"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.action);
+        if (step.action.rfind("snmpset ", 0) == 0) {
+            ASSERT_EQ(Snmp("snmpset", V2("private"), sim.port(), step.action.substr(8)).find("Error"), std::string::npos);
+        } else {
+            std::string answer;
+            ASSERT_TRUE(SimControl(sock, step.action, &answer)) << answer;
+        }
+        const std::string walk = Snmp("snmpwalk", V2(), sim.port(), "1.3.6.1.4.1.32473.10.75.6.22");
+        std::string status;
+        for (int p = 1; p <= 8; ++p) {
+            const std::string v = ValueOf(walk, poe + ".13.1." + std::to_string(p));
+            status += v == "STRING: \"POWER ON\"" ? '1' : v == "STRING: \"POWER OFF\"" ? '0' : v == "STRING: \"FAULT\"" ? 'F' : '?';
+        }
+        EXPECT_EQ(status, step.status) << walk;
+        EXPECT_EQ(ValueOf(walk, poe + ".9.1.3"), "STRING: \"" + step.power3 + "\"") << walk;
+        EXPECT_EQ(ValueOf(walk, kPoeRemaining), "STRING: \"" + step.remaining + "\"") << walk;
+    }
+    std::string answer;
+    EXPECT_FALSE(SimControl(sock, "poe 3 on 30.1", &answer));
+    EXPECT_EQ(answer.rfind("error: usage: poe PORT", 0), 0u) << answer;
+    EXPECT_FALSE(SimControl(sock, "poe 9 fault", &answer));
+    EXPECT_EQ(answer, "error: port 9 has no PoE");
+}
+
 TEST(SimAgent, SaveAndReboot)
 {
     SimAgent sim("TQX-8800", {"--reboot-time", "300"});
@@ -1624,6 +1674,132 @@ TEST(SimAgent, SnmpV3TrapHostAndAuthenticationFailures)
     ASSERT_TRUE(SimControl(sock, "link 1 up", nullptr));
     EXPECT_TRUE(trapd.process().waitForOutput(".1.3.6.1.6.3.1.1.5.4", 5s)) << trapd.process().output();
     EXPECT_EQ(trapd.process().output().find(authFailure), std::string::npos) << trapd.process().output();
+}
+
+namespace {
+
+// The lines of snmptrapd's output that hold notification oid (an SNMPv2 notification's objects are one
+// line, tab-separated).
+std::vector<std::string> NotificationLines(const std::string& output, const std::string& oid)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find(".1.3.6.1.6.3.1.1.4.1.0 = OID: ." + oid + "\t") != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+// The switch's own notifications S.9.0.N, each allowed by trap switch N: the event happens with its
+// switch off, then with it on, and exactly the second arrives, with its objects. A link change of a
+// port outside spanning tree closes each case, so whatever was sent before it has arrived.
+TEST(SimAgent, DeviceNotificationsFollowTheirTrapSwitches)
+{
+    const std::string host = tqxtest::LocalHostAddress();
+    if (host.empty())
+        GTEST_SKIP() << "this machine has no address but the loopback one";
+    tqxtest::TrapReceiver trapd(host);
+    ASSERT_TRUE(trapd.ok()) << trapd.process().output();
+    tqxtest::TempDir dir;
+    const std::string sock = (dir.path() / "ctl").string();
+    // Firmware comes from a server that is not there: the upgrade fails after one try.
+    SimAgent sim("TQX-8810P", {"--control", sock, "--trap-port", std::to_string(trapd.port()), "--tftp-port",
+                               std::to_string(tqxtest::FreeUdpPort()), "--tftp-tries", "1"});
+    ASSERT_TRUE(sim.ok()) << sim.process().output();
+    const auto port = sim.port();
+    const std::string row = Cell(6, 4, host);
+    SetRow(port, row + " i 5");
+    ASSERT_NE(SetRow(port, Cell(6, 2, host) + " s public " + Cell(6, 3, host) + " i 2 " + row + " i 1").find("INTEGER: 1"),
+              std::string::npos);
+    const std::string fw = "1.3.6.1.4.1.32473.10.76.10.3";
+    // Spanning tree on, but not on port 10 (taken out before STP runs, so that nothing is announced).
+    ASSERT_NE(SetRow(port, kStpPort + ".4.10 i 2").find("INTEGER: 2"), std::string::npos);
+    ASSERT_NE(SetRow(port, kStpVendor + ".1.1.0 i 1 " + fw + ".1.0 a 127.0.0.1 " + fw + ".2.0 s absent.bin").find("absent.bin"),
+              std::string::npos);
+    const std::string poe = "1.3.6.1.4.1.32473.10.75.6.22.1.1";
+    auto run = [&](const std::string& line) {
+        if (line != "upgrade") {
+            std::string answer;
+            ASSERT_TRUE(SimControl(sock, line, &answer)) << line << ": " << answer;
+            return;
+        }
+        ASSERT_NE(SetRow(port, fw + ".3.0 i 1").find("INTEGER: 1"), std::string::npos);
+        std::string state;
+        for (int i = 0; i < 100 && state != "INTEGER: 2"; ++i) {
+            std::this_thread::sleep_for(50ms);
+            state = ValueOf(Snmp("snmpget", V2(), port, fw + ".4.0"), fw + ".4.0");
+        }
+        ASSERT_EQ(state, "INTEGER: 2");
+    };
+    struct Case {
+        int trapSwitch;
+        std::vector<std::string> whileOff, whileOn, after;  // control lines, or "upgrade"
+        std::vector<std::string> objects;                    // what the notification carries
+    };
+    // Factory PoE on the TQX-8810P: devices of 7.4 W on ports 1, 2, 4, 5, 7 and 8, 20.6 W of 65 W left;
+    // each case leaves it so.
+    const std::vector<Case> cases = {
+        {5, {"link 1 down"}, {"link 1 up"}, {},
+         {kStpPort + ".1.1 = INTEGER: 1", kStpPort + ".3.1 = INTEGER: 5"}},
+        {6, {"upgrade"}, {"upgrade"}, {},
+         {fw + ".4.0 = INTEGER: 2", fw + ".1.0 = IpAddress: 127.0.0.1", fw + ".2.0 = STRING: \"absent.bin\""}},
+        {7, {"poe 3 on"}, {"poe 3 off"}, {},
+         {poe + ".2.1.3 = INTEGER: 3", poe + ".13.1.3 = STRING: \"POWER OFF\"", poe + ".9.1.3 = STRING: \"0.0\"",
+          kPoeRemaining + " = STRING: \"20.6\""}},
+        {7, {"poe 3 on 12", "poe 3 off"}, {"poe 3 on 12"}, {"poe 3 off"},
+         {poe + ".2.1.3 = INTEGER: 3", poe + ".13.1.3 = STRING: \"POWER ON\"", poe + ".9.1.3 = STRING: \"12.0\"",
+          kPoeRemaining + " = STRING: \"8.6\""}},
+        {8, {"poe 4 fault", "poe 4 on"}, {"poe 4 fault"}, {"poe 4 on"},
+         {poe + ".2.1.4 = INTEGER: 4", poe + ".13.1.4 = STRING: \"FAULT\""}},
+        // Over the budget once: port 3's 25 W leaves port 8 without power. Still over after port 6 asks
+        // for power too, which is no new crossing.
+        {9, {"poe 3 on 25", "poe 3 off"}, {"poe 3 on 25", "poe 6 on"}, {"poe 6 off", "poe 3 off"},
+         {poe + ".2.1.8 = INTEGER: 8", kPoeRemaining + " = STRING: \"3.0\""}},
+    };
+    const std::string linkDown10 = "OID: .1.3.6.1.6.3.1.1.5.3\t.1.3.6.1.2.1.2.2.1.1.10 = INTEGER: 10";
+    const std::string linkUp10 = "OID: .1.3.6.1.6.3.1.1.5.4\t.1.3.6.1.2.1.2.2.1.1.10 = INTEGER: 10";
+    for (const Case& c : cases) {
+        const std::string trapSwitch = kAdmin + ".8." + std::to_string(c.trapSwitch) + ".0";
+        const std::string notification = kAdmin + ".9.0." + std::to_string(c.trapSwitch);
+        SCOPED_TRACE(notification);
+        trapd.process().clearOutput();
+        ASSERT_NE(SetRow(port, trapSwitch + " i 2").find("INTEGER: 2"), std::string::npos);
+        for (const auto& line : c.whileOff)
+            ASSERT_NO_FATAL_FAILURE(run(line));
+        ASSERT_NE(SetRow(port, trapSwitch + " i 1").find("INTEGER: 1"), std::string::npos);
+        for (const auto& line : c.whileOn)
+            ASSERT_NO_FATAL_FAILURE(run(line));
+        ASSERT_TRUE(trapd.process().waitForOutput("OID: ." + notification + "\t", 5s)) << trapd.process().output();
+        run("link 10 down");
+        ASSERT_TRUE(trapd.process().waitForOutput(linkDown10, 5s)) << trapd.process().output();
+        run("link 10 up");
+        ASSERT_TRUE(trapd.process().waitForOutput(linkUp10, 5s)) << trapd.process().output();
+        const auto lines = NotificationLines(trapd.process().output(), notification);
+        ASSERT_EQ(lines.size(), 1u) << trapd.process().output();
+        for (const auto& object : c.objects)
+            EXPECT_NE(lines[0].find("\t." + object), std::string::npos) << object << "\n" << lines[0];
+        for (const auto& line : c.after)
+            ASSERT_NO_FATAL_FAILURE(run(line));
+    }
+
+    // Nothing while the agent is disabled, whatever the switches say.
+    const std::string error = kAdmin + ".9.0.8";
+    SetRow(port, kAdmin + ".1.0 i 2");
+    trapd.process().clearOutput();
+    run("poe 4 fault");
+    run("snmp on");
+    run("poe 5 fault");
+    ASSERT_TRUE(trapd.process().waitForOutput(poe + ".2.1.5 = INTEGER: 5", 5s)) << trapd.process().output();
+    EXPECT_EQ(NotificationLines(trapd.process().output(), error).size(), 1u) << trapd.process().output();
+
+    // An SNMPv1 host gets them as traps of enterprise S.9, specific trap N.
+    SetRow(port, Cell(6, 3, host) + " i 1");
+    run("link 1 down");
+    EXPECT_TRUE(trapd.process().waitForOutput("." + kAdmin + ".9 Enterprise Specific Trap (5)", 5s))
+        << trapd.process().output();
 }
 
 // The surveillance VLAN settings name an existing VLAN apart from the voice VLAN and outside asymmetric
