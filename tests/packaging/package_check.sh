@@ -43,6 +43,11 @@ for m in $models; do
   done
 done
 grep -q '^Exec=tqx-module ' "$root/usr/share/applications/tqx-module.desktop" || fail "desktop entry"
+# Without a display the launcher says what to do instead of letting Qt abort.
+if out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/tqx-module" TQX-8848 10.90.90.90 2>&1); then
+  fail "the launcher started without a display"
+fi
+case "$out" in *"no display to open the window on"*) ;; *) fail "no-display message: $out" ;; esac
 
 export LD_LIBRARY_PATH="$(dirname "$libso")"
 export XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen
