@@ -129,14 +129,9 @@ void SetEngineId(const std::string& id)
     }
 }
 
-// Sends an SNMPv2 notification with its objects; the agent makes an SNMPv1 trap of it for SNMPv1 hosts.
-void Notify(const Oid& notification, const std::vector<std::pair<Oid, Value>>& objects)
+// The objects of a notification as net-snmp's variable list (the caller frees it).
+netsnmp_variable_list* Variables(const std::vector<std::pair<Oid, Value>>& objects, netsnmp_variable_list* vars = nullptr)
 {
-    static const oid kTrapOid[] = {1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0};  // snmpTrapOID.0
-    netsnmp_variable_list* vars = nullptr;
-    const std::vector<oid> trap(notification.begin(), notification.end());
-    snmp_varlist_add_variable(&vars, kTrapOid, OID_LENGTH(kTrapOid), ASN_OBJECT_ID,
-                              reinterpret_cast<const u_char*>(trap.data()), trap.size() * sizeof(oid));
     for (const auto& [o, value] : objects) {
         const std::vector<oid> name(o.begin(), o.end());
         if (value.tag == Tag::Integer) {
@@ -149,7 +144,34 @@ void Notify(const Oid& notification, const std::vector<std::pair<Oid, Value>>& o
                                       reinterpret_cast<const u_char*>(value.bytes.data()), value.bytes.size());
         }
     }
+    return vars;
+}
+
+// Sends an SNMPv2 notification with its objects; the agent makes an SNMPv1 trap of it for SNMPv1 hosts.
+void Notify(const Oid& notification, const std::vector<std::pair<Oid, Value>>& objects)
+{
+    static const oid kTrapOid[] = {1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0};  // snmpTrapOID.0
+    netsnmp_variable_list* vars = nullptr;
+    const std::vector<oid> trap(notification.begin(), notification.end());
+    snmp_varlist_add_variable(&vars, kTrapOid, OID_LENGTH(kTrapOid), ASN_OBJECT_ID,
+                              reinterpret_cast<const u_char*>(trap.data()), trap.size() * sizeof(oid));
+    vars = Variables(objects, vars);
     send_v2trap(vars);
+    snmp_free_varbind(vars);
+}
+
+// Sends a standard trap (coldStart, linkDown, linkUp) as the switch's own: its enterprise is the
+// switch's sysObjectID for SNMPv1 hosts, and SNMPv2 hosts get it as snmpTrapEnterprise.0.
+void NotifyGeneric(const CSimDevice& device, int generic, const std::vector<std::pair<Oid, Value>>& objects)
+{
+    const auto sysObjectId = device.Get({1, 3, 6, 1, 2, 1, 1, 2, 0});
+    std::vector<oid> enterprise;
+    if (sysObjectId && sysObjectId->tag == Tag::ObjectId)
+        enterprise.assign(sysObjectId->oid.begin(), sysObjectId->oid.end());
+    else
+        enterprise = {1, 3, 6, 1, 4, 1, 32473, 10, 76};  // a recording without a system group
+    netsnmp_variable_list* vars = Variables(objects);
+    send_enterprise_trap_vars(generic, 0, enterprise.data(), static_cast<int>(enterprise.size()), vars);
     snmp_free_varbind(vars);
 }
 
@@ -316,7 +338,7 @@ void CAgentAccess::Send(const CSimDevice& device, const DeviceEvent& n, const Ob
     using Kind = DeviceEvent::Kind;
     if (n.kind == Kind::Rebooted) {
         if (Switch(settings, trapBootup) == 1)
-            send_easy_trap(SNMP_TRAP_COLDSTART, 0);
+            NotifyGeneric(device, SNMP_TRAP_COLDSTART, {});
         return;
     }
     const auto port = static_cast<std::uint32_t>(n.port);
@@ -377,7 +399,7 @@ void CAgentAccess::Send(const CSimDevice& device, const DeviceEvent& n, const Ob
                 value = v->number;
         objects.emplace_back(o, Value::Integer(value));
     }
-    Notify({1, 3, 6, 1, 6, 3, 1, 1, 5, n.kind == Kind::LinkDown ? 3u : 4u}, objects);
+    NotifyGeneric(device, n.kind == Kind::LinkDown ? SNMP_TRAP_LINKDOWN : SNMP_TRAP_LINKUP, objects);
 }
 
 } // namespace tqxsim

@@ -1584,6 +1584,10 @@ TEST(SimAgent, TrapHostsReceiveWhatTheSwitchesAllow)
     ASSERT_TRUE(SimControl(sock, "link 1 down", nullptr));
     EXPECT_TRUE(trapd.process().waitForOutput(linkDown, 5s)) << trapd.process().output();
     EXPECT_NE(trapd.process().output().find(".1.3.6.1.2.1.2.2.1.1.1 = INTEGER: 1"), std::string::npos);
+    // The switch sends them as its own: snmpTrapEnterprise.0 is its sysObjectID.
+    const std::string sysObjectId = ".1.3.6.1.4.1.32473.10.76.8800";
+    EXPECT_NE(trapd.process().output().find(".1.3.6.1.6.3.1.1.4.3.0 = OID: " + sysObjectId), std::string::npos)
+        << trapd.process().output();
     // Twisted-pair link traps off: the next link-down is not sent, the link-up after switching on is.
     EXPECT_NE(SetRow(port, kAdmin + ".8.4.0 i 2").find("INTEGER: 2"), std::string::npos);
     trapd.process().clearOutput();
@@ -1610,6 +1614,7 @@ TEST(SimAgent, TrapHostsReceiveWhatTheSwitchesAllow)
     trapd.process().clearOutput();
     SetRow(port, kReboot + " i 1");
     EXPECT_TRUE(trapd.process().waitForOutput("Cold Start Trap (0)", 10s)) << trapd.process().output();
+    EXPECT_NE(trapd.process().output().find(sysObjectId), std::string::npos) << trapd.process().output();
     // Destroyed, the host gets nothing more; made again (SNMPv2c), it gets the next one.
     SetRow(port, row + " i 6");
     trapd.process().clearOutput();
