@@ -3,8 +3,8 @@
 // Prints both rates and their ratio, first for the same message over and over (a poll of the same
 // objects), then for messages whose 10 names are new each time (rows of a table of 1024 rows, a
 // long walk), where nothing KxSnmp converted before can be reused. KxSnmp keeps a received name
-// in its encoded form until it is read as text; a third comparison reads every received name as
-// text, as a walk that looks at each row's name does.
+// in its encoded form until it is read as text; a third comparison makes text of every received
+// name on both sides, as a walk that looks at each row's name does.
 // Usage: kxsnmp_codec_bench [seconds per round, default 1]
 #include <kxsnmp/SnmpMsg.h>
 
@@ -120,8 +120,9 @@ void OursMessage(const std::vector<QString>& n, bool bReadNames = false)
     }
 }
 
-// The same with net-snmp: snmp_build, then snmp_parse into a second PDU.
-void NetSnmpMessage(const std::vector<Name>& n)
+// The same with net-snmp: snmp_build, then snmp_parse into a second PDU; with bReadNames, every
+// received name is then made dotted text, as a caller that shows or compares names does.
+void NetSnmpMessage(const std::vector<Name>& n, bool bReadNames = false)
 {
     static const oid value[] = {1, 3, 6, 1, 4, 1, 32473, 1, 8800};
     // The session is set up once: only the message work is measured.
@@ -164,6 +165,17 @@ void NetSnmpMessage(const std::vector<Name>& n)
         std::exit(1);
     }
     g_sink = static_cast<std::uint32_t>(*parsed->variables->next_variable->next_variable->next_variable->next_variable->val.integer);
+    if (bReadNames) {
+        for (const netsnmp_variable_list* v = parsed->variables; v; v = v->next_variable) {
+            std::string text;
+            for (size_t i = 0; i < v->name_length; ++i) {
+                if (i)
+                    text += '.';
+                text += std::to_string(v->name[i]);
+            }
+            g_sink = g_sink + static_cast<std::uint32_t>(text.size());
+        }
+    }
     snmp_free_pdu(parsed);
     snmp_free_pdu(pdu);
     free(buffer);
@@ -189,6 +201,12 @@ void OursNewNamesRead()
 void NetSnmpNewNames()
 {
     NetSnmpMessage(NewNames().arcs[g_nextRow]);
+    g_nextRow = (g_nextRow + 1) % kRows;
+}
+
+void NetSnmpNewNamesRead()
+{
+    NetSnmpMessage(NewNames().arcs[g_nextRow], true);
     g_nextRow = (g_nextRow + 1) % kRows;
 }
 
@@ -235,6 +253,6 @@ int main(int argc, char** argv)
     const std::string title = "GetResponse, 10 bindings, new names in every message (" + std::to_string(kRows)
         + " rows), build + encode + decode";
     Compare(title.c_str(), OursNewNames, NetSnmpNewNames, seconds);
-    Compare((title + ", every received name read as text").c_str(), OursNewNamesRead, NetSnmpNewNames, seconds);
+    Compare((title + ", every received name read as text").c_str(), OursNewNamesRead, NetSnmpNewNamesRead, seconds);
     return 0;
 }
