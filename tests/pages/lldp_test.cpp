@@ -32,23 +32,6 @@ using G = CLldpGlobalDlg;
 using M = CLldpMedDlg;
 using R = CLldpRemoteDlg;
 
-std::string Edit(const QWidget& page, int nId)
-{
-    const auto* p = FindControl<QLineEdit>(&page, nId);
-    return p ? p->text().toStdString() : "<no edit>";
-}
-
-QComboBox* Combo(QWidget& page, int nId)
-{
-    return FindControl<QComboBox>(&page, nId);
-}
-
-bool ControlEnabled(const QWidget& page, int nId)
-{
-    const auto* p = FindControl<QWidget>(&page, nId);
-    return p && p->isEnabled();
-}
-
 bool GlobalRead(const CLldpGlobalDlg& page)
 {
     return WaitFor([&] { return !page.IsReading() && Enabled(page, G::IDC_APPLY_STATE); }, 20000);

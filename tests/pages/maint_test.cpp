@@ -42,17 +42,6 @@ public:
     ~TimerScale() { CFirmwareDlg::SetTimerScale(1.0); }
 };
 
-QComboBox* Combo(QWidget& page, int nId)
-{
-    return FindControl<QComboBox>(&page, nId);
-}
-
-bool ControlEnabled(QWidget& page, int nId)
-{
-    const QWidget* p = FindControl<QWidget>(&page, nId);
-    return p && p->isEnabled();
-}
-
 int EnabledControls(QWidget& page)
 {
     int n = 0;

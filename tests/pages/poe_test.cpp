@@ -64,11 +64,6 @@ Switch* Open8810P(std::unique_ptr<Switch>& sw, const std::vector<std::string>& a
     return sw.get();
 }
 
-QComboBox* Combo(QWidget& page, int nId)
-{
-    return FindControl<QComboBox>(&page, nId);
-}
-
 bool WaitRead(const CPoeConfigDlg& page)
 {
     return WaitFor([&] { return !page.IsReading() && Enabled(page, CPoeConfigDlg::IDC_APPLY); }, 20000);

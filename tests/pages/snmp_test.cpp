@@ -60,8 +60,6 @@ bool WaitIdle(const CSnmpTablePage& page)
     return WaitFor([&] { return !page.IsBusy(); }, 20000);
 }
 
-QComboBox* Combo(QWidget& page, int nId) { return FindControl<QComboBox>(&page, nId); }
-
 bool HasRow(const QWidget& page, int nList, const std::vector<std::string>& row)
 {
     for (const auto& r : ListRows(page, nList))

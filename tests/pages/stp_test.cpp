@@ -36,21 +36,6 @@ std::string Set(const std::string& oid, const std::string& tagValue)
     return "set " + oid + " " + tagValue;
 }
 
-QComboBox* Combo(QWidget& page, int nId)
-{
-    return FindControl<QComboBox>(&page, nId);
-}
-
-std::string Edit(QWidget& page, int nId)
-{
-    return FindControl<QLineEdit>(&page, nId)->text().toStdString();
-}
-
-bool ControlEnabled(QWidget& page, int nId)
-{
-    return FindControl<QWidget>(&page, nId)->isEnabled();
-}
-
 // The port table read to its end.
 bool TableRead(const CStpPortTableDlg& table, std::size_t nRows)
 {

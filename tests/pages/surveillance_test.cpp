@@ -41,7 +41,6 @@ std::unique_ptr<Switch> Open8800()
     return sw;
 }
 
-QComboBox* Combo(QWidget& page, int nId) { return FindControl<QComboBox>(&page, nId); }
 
 QStringList Items(QWidget& page, int nId)
 {

@@ -59,11 +59,6 @@ std::unique_ptr<Switch> Open8800(const std::vector<std::string>& arrange = {})
     return sw;
 }
 
-QComboBox* Combo(QWidget& page, int nId)
-{
-    return FindControl<QComboBox>(&page, nId);
-}
-
 void Choose(QWidget& page, int nId, int nIndex)
 {
     QComboBox* pCombo = Combo(page, nId);
