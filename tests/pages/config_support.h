@@ -7,6 +7,7 @@
 #include "sim/SimControl.h"
 
 #include "Agents.h"
+#include "MessageRecorder.h"
 #include "QtSupport.h"
 #include "views_support.h"
 
@@ -25,6 +26,12 @@
 #include <vector>
 
 namespace configtest {
+
+// What every page test uses, named here once: `using namespace configtest;` brings them in.
+using namespace viewstest;
+using tqxtest::App;
+using tqxtest::CMessageRecorder;
+using tqxtest::WaitFor;
 
 // tqx-sim for model with a control channel and the request log.
 class Switch {

@@ -9,17 +9,13 @@
 #include "pages/vlan/VlanConfigDlg.h"
 #include "pages/vlan/VlanEditDlg.h"
 
-#include "MessageRecorder.h"
 #include "config_support.h"
 
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
-using namespace viewstest;
 using namespace configtest;
-using tqxtest::CMessageRecorder;
-using tqxtest::WaitFor;
 
 namespace {
 
