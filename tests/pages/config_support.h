@@ -1,6 +1,6 @@
 // Helpers of the configuration-page tests: a simulated switch with its control channel and request
-// log, the agent's values as net-snmp's snmpget sees them, and a way to drive the sub-pages a page
-// runs modally.
+// log, the opening that points the pages at one, the agent's values as net-snmp's snmpget sees them,
+// a way to drive the sub-pages a page runs modally, and the controls' states.
 #pragma once
 
 #include "pages/common/PageDlg.h"
@@ -115,6 +115,12 @@ inline std::string SetCommand(const std::string& oid, const std::string& tagValu
 struct AppFirst {
     AppFirst() { tqxtest::App(); }
 };
+
+// The control command that gives the switch's own object kSwitchMib + tail a value.
+inline std::string SetSwitch(const std::string& tail, const std::string& tagValue)
+{
+    return SetCommand(kSwitchMib + tail, tagValue);
+}
 
 // How PageSwitch points the pages at its switch. nPorts 0 keeps the settings' default port count.
 struct PageAgent {
