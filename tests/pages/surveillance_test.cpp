@@ -26,7 +26,6 @@ const std::string kVendor = ".10.94.49.0.0.0";
 using S = CSurveillanceVlanDlg;
 using O = CSurveillanceOuiDlg;
 
-
 QStringList Items(QWidget& page, int nId)
 {
     QStringList items;
