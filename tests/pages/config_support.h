@@ -100,8 +100,8 @@ private:
     std::string m_lastError;
 };
 
-// The switch's private subtrees the tests arrange, read and expect objects under: the switch's own
-// objects, and those shared with the PoE models (PoE, time ranges, LLDP).
+// The private subtrees the tests arrange, read and expect objects under: the switch's own objects,
+// and the one holding PoE, the time ranges and LLDP.
 inline const std::string kSwitchMib = "1.3.6.1.4.1.32473.10.76.10.";
 inline const std::string kSharedMib = "1.3.6.1.4.1.32473.10.75.6.";
 
@@ -111,16 +111,16 @@ inline std::string SetCommand(const std::string& oid, const std::string& tagValu
     return "set " + oid + " " + tagValue;
 }
 
-// PageSwitch's first base: the application exists before tqx-sim starts.
-struct AppFirst {
-    AppFirst() { tqxtest::App(); }
-};
-
 // The control command that gives the switch's own object kSwitchMib + tail a value.
 inline std::string SetSwitch(const std::string& tail, const std::string& tagValue)
 {
     return SetCommand(kSwitchMib + tail, tagValue);
 }
+
+// PageSwitch's first base: the application exists before tqx-sim starts.
+struct AppFirst {
+    AppFirst() { tqxtest::App(); }
+};
 
 // How PageSwitch points the pages at its switch. nPorts 0 keeps the settings' default port count.
 struct PageAgent {
