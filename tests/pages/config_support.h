@@ -1,18 +1,22 @@
 // Helpers of the configuration-page tests: a simulated switch with its control channel and request
-// log, the agent's values as net-snmp's snmpget sees them, and a way to drive the sub-pages a page
-// runs modally.
+// log, the opening that points the pages at one, the agent's values as net-snmp's snmpget sees them,
+// a way to drive the sub-pages a page runs modally, and the controls' states.
 #pragma once
 
 #include "pages/common/PageDlg.h"
 #include "sim/SimControl.h"
 
 #include "Agents.h"
+#include "MessageRecorder.h"
 #include "QtSupport.h"
 #include "views_support.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
@@ -22,6 +26,12 @@
 #include <vector>
 
 namespace configtest {
+
+// What every page test uses, named here once: `using namespace configtest;` brings them in.
+using namespace viewstest;
+using tqxtest::App;
+using tqxtest::CMessageRecorder;
+using tqxtest::WaitFor;
 
 // tqx-sim for model with a control channel and the request log.
 class Switch {
@@ -88,6 +98,70 @@ private:
     std::string m_control;
     tqxtest::SimAgent m_sim;
     std::string m_lastError;
+};
+
+// The private subtrees the tests arrange, read and expect objects under: the switch's own objects,
+// and the one holding PoE, the time ranges and LLDP.
+inline const std::string kSwitchMib = "1.3.6.1.4.1.32473.10.76.10.";
+inline const std::string kSharedMib = "1.3.6.1.4.1.32473.10.75.6.";
+
+// The control command that gives oid a value: tag and text, as in "2 5" or "4x 0c000000".
+inline std::string SetCommand(const std::string& oid, const std::string& tagValue)
+{
+    return "set " + oid + " " + tagValue;
+}
+
+// The control command that gives the switch's own object kSwitchMib + tail a value.
+inline std::string SetSwitch(const std::string& tail, const std::string& tagValue)
+{
+    return SetCommand(kSwitchMib + tail, tagValue);
+}
+
+// PageSwitch's first base: the application exists before tqx-sim starts.
+struct AppFirst {
+    AppFirst() { tqxtest::App(); }
+};
+
+// How PageSwitch points the pages at its switch. nPorts 0 keeps the settings' default port count.
+struct PageAgent {
+    int nPorts = 0;
+    bool bV3 = false;                // SNMPv3 as tqxtest::kPagesUser, which the switch then serves
+    const char* timeoutMs = "2000";  // the step time-out
+    std::vector<std::string> extra;  // further tqx-sim arguments
+};
+
+// The opening of a page test: the Qt application, tqx-sim for model, and the module's settings at
+// their defaults but for the agent (the switch, SNMPv1 or v3) and its port count. Ready() is the
+// test's first check.
+class PageSwitch : private AppFirst, public Switch {
+public:
+    explicit PageSwitch(const std::string& model, const PageAgent& agent = {})
+        : Switch(model, Args(agent))
+    {
+        tqxtest::UseAgent(port(), agent.bV3, agent.timeoutMs);
+        if (agent.nPorts > 0)
+            g_nDevicePortNum = agent.nPorts;
+    }
+    // tqx-sim runs and took the control commands that arrange the test's objects.
+    ::testing::AssertionResult Ready(const std::vector<std::string>& arrange = {})
+    {
+        if (!ok())
+            return ::testing::AssertionFailure() << "tqx-sim did not start";
+        if (!Control(arrange))
+            return ::testing::AssertionFailure() << "refused: " << LastError();
+        return ::testing::AssertionSuccess();
+    }
+
+private:
+    static std::vector<std::string> Args(const PageAgent& agent)
+    {
+        std::vector<std::string> args = agent.extra;
+        if (agent.bV3) {
+            const std::vector<std::string> user = tqxtest::kPagesUser.SimArgs();
+            args.insert(args.end(), user.begin(), user.end());
+        }
+        return args;
+    }
 };
 
 // snmpget -v1 of one object: its value in hex ("C0 00 00 10"), or the tool's text for other types,
@@ -181,6 +255,25 @@ inline bool Checked(const QWidget& page, int nId)
 {
     const auto* p = FindControl<QCheckBox>(&page, nId);
     return p && p->isChecked();
+}
+
+inline QComboBox* Combo(QWidget& page, int nId)
+{
+    return FindControl<QComboBox>(&page, nId);
+}
+
+// The text of an edit control, "<no edit>" when the page has none.
+inline std::string Edit(const QWidget& page, int nId)
+{
+    const auto* p = FindControl<QLineEdit>(&page, nId);
+    return p ? p->text().toStdString() : "<no edit>";
+}
+
+// Whether any control (edit, combo, list, button) is enabled; false when the page has none.
+inline bool ControlEnabled(const QWidget& page, int nId)
+{
+    const auto* p = FindControl<QWidget>(&page, nId);
+    return p && p->isEnabled();
 }
 
 } // namespace configtest

@@ -8,7 +8,6 @@
 #include "pages/lldp/LldpOids.h"
 #include "pages/lldp/LldpRemoteDlg.h"
 
-#include "MessageRecorder.h"
 #include "config_support.h"
 
 #include <QComboBox>
@@ -18,40 +17,40 @@
 
 #include <regex>
 
-using namespace viewstest;
 using namespace configtest;
-using tqxtest::App;
-using tqxtest::CMessageRecorder;
-using tqxtest::WaitFor;
 
 namespace {
 
-const std::string L = "1.3.6.1.4.1.32473.10.75.6.24.";
+const std::string L = kSharedMib + "24.";
 const std::string kRem = "1.0.8802.1.1.2.1.4.1.1";
 using G = CLldpGlobalDlg;
 using M = CLldpMedDlg;
 using R = CLldpRemoteDlg;
 
-std::string Edit(const QWidget& page, int nId)
-{
-    const auto* p = FindControl<QLineEdit>(&page, nId);
-    return p ? p->text().toStdString() : "<no edit>";
-}
-
-QComboBox* Combo(QWidget& page, int nId)
-{
-    return FindControl<QComboBox>(&page, nId);
-}
-
-bool ControlEnabled(const QWidget& page, int nId)
-{
-    const auto* p = FindControl<QWidget>(&page, nId);
-    return p && p->isEnabled();
-}
-
 bool GlobalRead(const CLldpGlobalDlg& page)
 {
     return WaitFor([&] { return !page.IsReading() && Enabled(page, G::IDC_APPLY_STATE); }, 20000);
+}
+
+bool MedRead(const CLldpMedDlg& page)
+{
+    return WaitFor([&] { return !page.IsReading() && Enabled(page, M::IDC_REFRESH); }, 20000);
+}
+
+// The global page's state box set to bEnabled, and Apply of the state.
+void ApplyState(CLldpGlobalDlg& page, bool bEnabled)
+{
+    FindControl<QCheckBox>(&page, G::IDC_ENABLE)->setChecked(bEnabled);
+    Click(page, G::IDC_APPLY_STATE);
+}
+
+// The four parameters typed into the global page.
+void SetParameters(CLldpGlobalDlg& page, const char* hold, const char* interval, const char* reinit, const char* delay)
+{
+    SetText(page, G::IDC_TX_HOLD, hold);
+    SetText(page, G::IDC_TX_INTERVAL, interval);
+    SetText(page, G::IDC_REINIT_DELAY, reinit);
+    SetText(page, G::IDC_TX_DELAY, delay);
 }
 
 // The remote table as net-snmp's snmpwalk sees it: per row (in walk order) the local port and the
@@ -99,11 +98,8 @@ TEST(Lldp, SubtypeTexts)
 // The nine values: the agent's settings and the local system (chassis id in hex).
 TEST(LldpGlobal, ShowsTheAgentAndTheLocalSystem)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
-    ASSERT_TRUE(sw.Control({"set 1.3.6.1.2.1.1.5.0 4 access-3f", "set " + L + "2.0 2 6"}));
-    tqxtest::UseAgent(sw.port(), false, "2000");
+    PageSwitch sw("TQX-8800");
+    ASSERT_TRUE(sw.Ready({"set 1.3.6.1.2.1.1.5.0 4 access-3f", "set " + L + "2.0 2 6"}));
     CLldpGlobalDlg page;
     page.show();
     ASSERT_TRUE(GlobalRead(page));
@@ -124,10 +120,8 @@ TEST(LldpGlobal, ShowsTheAgentAndTheLocalSystem)
 // one SET and the page reads them back.
 TEST(LldpGlobal, ChecksStopTheWriteAndGoodValuesAreReadBack)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
-    tqxtest::UseAgent(sw.port(), false, "2000");
+    PageSwitch sw("TQX-8800");
+    ASSERT_TRUE(sw.Ready());
     CMessageRecorder boxes(true);
     CLldpGlobalDlg page;
     page.show();
@@ -150,10 +144,7 @@ TEST(LldpGlobal, ChecksStopTheWriteAndGoodValuesAreReadBack)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.hold) + "/" + c.interval + "/" + c.reinit + "/" + c.delay);
-        SetText(page, G::IDC_TX_HOLD, c.hold);
-        SetText(page, G::IDC_TX_INTERVAL, c.interval);
-        SetText(page, G::IDC_REINIT_DELAY, c.reinit);
-        SetText(page, G::IDC_TX_DELAY, c.delay);
+        SetParameters(page, c.hold, c.interval, c.reinit, c.delay);
         boxes.clear();
         sw.ClearLog();
         Click(page, G::IDC_APPLY_PARAMETERS);
@@ -163,10 +154,7 @@ TEST(LldpGlobal, ChecksStopTheWriteAndGoodValuesAreReadBack)
 
     // Interval 30 takes a delay of 7.
     boxes.clear();
-    SetText(page, G::IDC_TX_HOLD, "5");
-    SetText(page, G::IDC_TX_INTERVAL, "30");
-    SetText(page, G::IDC_REINIT_DELAY, "3");
-    SetText(page, G::IDC_TX_DELAY, "7");
+    SetParameters(page, "5", "30", "3", "7");
     Click(page, G::IDC_APPLY_PARAMETERS);
     EXPECT_TRUE(boxes.texts.empty());
     const auto sets = sw.Sets(1);
@@ -190,24 +178,20 @@ TEST(LldpGlobal, ChecksStopTheWriteAndGoodValuesAreReadBack)
 // is answered is sent once.
 TEST(LldpGlobal, AnUnansweredWriteIsTriedThreeTimes)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
-    tqxtest::UseAgent(sw.port(), false, "300");
+    PageSwitch sw("TQX-8800", {.timeoutMs = "300"});
+    ASSERT_TRUE(sw.Ready());
     CMessageRecorder boxes(true);
     CLldpGlobalDlg page;
     page.show();
     ASSERT_TRUE(GlobalRead(page));
     ASSERT_TRUE(sw.Control({"drop 1"}));
     sw.ClearLog();
-    FindControl<QCheckBox>(&page, G::IDC_ENABLE)->setChecked(false);
-    Click(page, G::IDC_APPLY_STATE);
+    ApplyState(page, false);
     EXPECT_EQ(sw.Sets(3).size(), 3u);
     ASSERT_TRUE(sw.Control({"drop 0"}));
-    ASSERT_TRUE(WaitFor([&] { return !page.IsReading() && Enabled(page, G::IDC_APPLY_STATE); }, 20000));
+    ASSERT_TRUE(GlobalRead(page));
     sw.ClearLog();
-    FindControl<QCheckBox>(&page, G::IDC_ENABLE)->setChecked(false);
-    Click(page, G::IDC_APPLY_STATE);
+    ApplyState(page, false);
     ASSERT_TRUE(GlobalRead(page));
     EXPECT_EQ(sw.Sets(1).size(), 1u);
     EXPECT_FALSE(Checked(page, G::IDC_ENABLE));
@@ -220,18 +204,14 @@ TEST(LldpGlobal, AnUnansweredWriteIsTriedThreeTimes)
 // again, the page works.
 TEST(LldpMed, DisabledAgentKeepsThePageOff)
 {
-    App();
-    Switch sw("TQX-8810P");
-    ASSERT_TRUE(sw.ok());
-    tqxtest::UseAgent(sw.port(), false, "2000");
-    g_nDevicePortNum = 10;
+    PageSwitch sw("TQX-8810P", {.nPorts = 10});
+    ASSERT_TRUE(sw.Ready());
     CMessageRecorder boxes(true);
     {
         CLldpGlobalDlg page;
         page.show();
         ASSERT_TRUE(GlobalRead(page));
-        FindControl<QCheckBox>(&page, G::IDC_ENABLE)->setChecked(false);
-        Click(page, G::IDC_APPLY_STATE);
+        ApplyState(page, false);
         ASSERT_TRUE(GlobalRead(page));
         EXPECT_FALSE(Checked(page, G::IDC_ENABLE));
         EXPECT_EQ(SnmpGetHex(sw.port(), L + "1.0"), "2");
@@ -250,7 +230,7 @@ TEST(LldpMed, DisabledAgentKeepsThePageOff)
     boxes.clear();
     CLldpMedDlg page;
     page.show();
-    ASSERT_TRUE(WaitFor([&] { return !page.IsReading() && Enabled(page, M::IDC_REFRESH); }, 20000));
+    ASSERT_TRUE(MedRead(page));
     EXPECT_TRUE(boxes.texts.empty());
     for (int id : {M::IDC_FROM_PORT, M::IDC_TO_PORT, M::IDC_TLV, M::IDC_LIST, M::IDC_APPLY})
         EXPECT_TRUE(ControlEnabled(page, id)) << id;
@@ -261,15 +241,12 @@ TEST(LldpMed, DisabledAgentKeepsThePageOff)
 // A To Port below From Port is refused.
 TEST(LldpMed, ASpanIsOneSetPerPort)
 {
-    App();
-    Switch sw("TQX-8810P");
-    ASSERT_TRUE(sw.ok());
-    tqxtest::UseAgent(sw.port(), false, "2000");
-    g_nDevicePortNum = 10;
+    PageSwitch sw("TQX-8810P", {.nPorts = 10});
+    ASSERT_TRUE(sw.Ready());
     CMessageRecorder boxes(true);
     CLldpMedDlg page;
     page.show();
-    ASSERT_TRUE(WaitFor([&] { return !page.IsReading() && Enabled(page, M::IDC_REFRESH); }, 20000));
+    ASSERT_TRUE(MedRead(page));
     EXPECT_EQ(page.windowTitle(), "LLDP MED Settings");
     Rows rows = ListRows(page, M::IDC_LIST);
     ASSERT_EQ(rows.size(), 8u) << Describe(rows);
@@ -296,7 +273,7 @@ TEST(LldpMed, ASpanIsOneSetPerPort)
         EXPECT_NE(sets[i].find("oids=" + L + "7.1.2." + std::to_string(i + 3)), std::string::npos) << sets[i];
     for (int p = 1; p <= 8; ++p)
         EXPECT_EQ(SnmpGetHex(sw.port(), L + "7.1.2." + std::to_string(p)), p >= 3 && p <= 5 ? "1" : "2") << p;
-    ASSERT_TRUE(WaitFor([&] { return !page.IsReading() && Enabled(page, M::IDC_REFRESH); }, 20000));
+    ASSERT_TRUE(MedRead(page));
     rows = ListRows(page, M::IDC_LIST);
     ASSERT_EQ(rows.size(), 8u);
     for (int r = 0; r < 8; ++r)
@@ -309,10 +286,8 @@ TEST(LldpMed, ASpanIsOneSetPerPort)
 // Refresh, and is gone once its port's link is down.
 TEST(LldpRemote, ListsTheRemoteTableAndFollowsTheLinks)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
-    tqxtest::UseAgent(sw.port(), false, "2000");
+    PageSwitch sw("TQX-8800");
+    ASSERT_TRUE(sw.Ready());
     CMessageRecorder boxes(true);
     CLldpRemoteDlg page;
     page.show();
@@ -357,10 +332,8 @@ TEST(LldpRemote, ListsTheRemoteTableAndFollowsTheLinks)
 // Over SNMPv3 the page reads nothing and stays empty.
 TEST(LldpRemote, StaysEmptyUnlessTheVersionIsOne)
 {
-    App();
-    Switch sw("TQX-8800", tqxtest::kPagesUser.SimArgs());
-    ASSERT_TRUE(sw.ok());
-    tqxtest::UseAgent(sw.port(), true, "2000");
+    PageSwitch sw("TQX-8800", {.bV3 = true});
+    ASSERT_TRUE(sw.Ready());
     CMessageRecorder boxes(true);
     sw.ClearLog();
     CLldpRemoteDlg page;

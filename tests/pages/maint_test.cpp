@@ -7,7 +7,6 @@
 #include "pages/maint/GradientProgressCtrl.h"
 #include "pages/maint/SyslogHostDlg.h"
 
-#include "MessageRecorder.h"
 #include "config_support.h"
 
 #include <QCheckBox>
@@ -20,18 +19,14 @@
 #include <regex>
 #include <sstream>
 
-using namespace viewstest;
 using namespace configtest;
-using tqxtest::App;
-using tqxtest::CMessageRecorder;
 using tqxtest::TftpServer;
 using tqxtest::TraceRecorder;
-using tqxtest::WaitFor;
 
 namespace {
 
-const std::string M = "1.3.6.1.4.1.32473.10.76.10.3.";
-const std::string S = "1.3.6.1.4.1.32473.10.76.10.16.1.";
+const std::string M = kSwitchMib + "3.";
+const std::string S = kSwitchMib + "16.1.";
 const int kFirmwareControls[] = {CFirmwareDlg::IDC_OPERATION, CFirmwareDlg::IDC_FILE_TYPE, CFirmwareDlg::IDC_SERVER,
                                  CFirmwareDlg::IDC_FILE_NAME, CFirmwareDlg::IDC_APPLY, CPageDlg::IDCANCEL};
 
@@ -42,17 +37,6 @@ public:
     ~TimerScale() { CFirmwareDlg::SetTimerScale(1.0); }
 };
 
-QComboBox* Combo(QWidget& page, int nId)
-{
-    return FindControl<QComboBox>(&page, nId);
-}
-
-bool ControlEnabled(QWidget& page, int nId)
-{
-    const QWidget* p = FindControl<QWidget>(&page, nId);
-    return p && p->isEnabled();
-}
-
 int EnabledControls(QWidget& page)
 {
     int n = 0;
@@ -61,13 +45,38 @@ int EnabledControls(QWidget& page)
     return n;
 }
 
-// op 0 Upgrade, 1 Backup; type 0 Configuration, 1 Firmware.
-void Fill(CFirmwareDlg& page, int nOperation, int nType, const QString& strServer, const QString& strFile)
+// Fills the page and presses Apply. op 0 Upgrade, 1 Backup; type 0 Configuration, 1 Firmware.
+void Start(CFirmwareDlg& page, int nOperation, int nType, const QString& strServer, const QString& strFile)
 {
     Combo(page, CFirmwareDlg::IDC_OPERATION)->setCurrentIndex(nOperation);
     Combo(page, CFirmwareDlg::IDC_FILE_TYPE)->setCurrentIndex(nType);
     FindControl<CIpAddressCtrl>(&page, CFirmwareDlg::IDC_SERVER)->SetAddress(strServer);
     SetText(page, CFirmwareDlg::IDC_FILE_NAME, strFile);
+    Click(page, CFirmwareDlg::IDC_APPLY);
+}
+
+// The switch's TFTP client aimed at port, with tries attempts when given.
+PageAgent TftpAt(std::uint16_t port, const char* tries = nullptr)
+{
+    PageAgent agent{.extra = {"--tftp-port", std::to_string(port)}};
+    if (tries)
+        agent.extra.insert(agent.extra.end(), {"--tftp-tries", tries});
+    return agent;
+}
+
+bool SyslogRead(const CSyslogHostDlg& page)
+{
+    return WaitFor([&] { return Enabled(page, CSyslogHostDlg::IDC_REFRESH); }, 10000);
+}
+
+std::string SyslogServer(const CSyslogHostDlg& page)
+{
+    return FindControl<CIpAddressCtrl>(&page, CSyslogHostDlg::IDC_SERVER)->Address().toStdString();
+}
+
+void SetSyslogServer(CSyslogHostDlg& page, const QString& address)
+{
+    FindControl<CIpAddressCtrl>(&page, CSyslogHostDlg::IDC_SERVER)->SetAddress(address);
 }
 
 bool WaitEnd(CFirmwareDlg& page, int ms = 60000)
@@ -122,15 +131,13 @@ TEST(Firmware, ConfigurationBackupAndRestoreThroughTftp)
     TimerScale scale(0.02);
     TftpServer tftp;
     ASSERT_TRUE(tftp.ok()) << tftp.process().output();
-    Switch sw("TQX-8800", {"--tftp-port", std::to_string(tftp.port())});
-    ASSERT_TRUE(sw.ok());
-    tqxtest::UseAgent(sw.port(), false, "2000");
+    PageSwitch sw("TQX-8800", TftpAt(tftp.port()));
+    ASSERT_TRUE(sw.Ready());
     CMessageRecorder boxes(true);
     CFirmwareDlg page;
     page.show();
     ASSERT_TRUE(sw.Control({"set 1.3.6.1.2.1.1.5.0 4 core-1"})) << sw.LastError();
-    Fill(page, 1, 0, QStringLiteral("127.0.0.1"), QStringLiteral("switch.cfg"));
-    Click(page, CFirmwareDlg::IDC_APPLY);
+    Start(page, 1, 0, QStringLiteral("127.0.0.1"), QStringLiteral("switch.cfg"));
     EXPECT_TRUE(boxes.asked.empty()) << "a backup asks nothing";
     EXPECT_EQ(EnabledControls(page), 0);
     EXPECT_TRUE(FindControl<QWidget>(&page, CFirmwareDlg::IDC_PROGRESS)->isVisible());
@@ -143,8 +150,7 @@ TEST(Firmware, ConfigurationBackupAndRestoreThroughTftp)
 
     ASSERT_TRUE(sw.Control({"set 1.3.6.1.2.1.1.5.0 4 changed"}));
     boxes.clear();
-    Fill(page, 0, 0, QStringLiteral("127.0.0.1"), QStringLiteral("switch.cfg"));
-    Click(page, CFirmwareDlg::IDC_APPLY);
+    Start(page, 0, 0, QStringLiteral("127.0.0.1"), QStringLiteral("switch.cfg"));
     EXPECT_EQ(boxes.asked.size(), 1u);
     ASSERT_TRUE(WaitEnd(page));
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"Success !"});
@@ -170,20 +176,17 @@ TEST(Firmware, UpgradeWithAWrittenImageAndACorruptOne)
     bytes[bytes.size() - 10] ^= 0x40;
     std::ofstream(tftp.folder() / "corrupt.bin", std::ios::binary) << bytes;
 
-    Switch sw("TQX-8800", {"--tftp-port", std::to_string(tftp.port())});
-    ASSERT_TRUE(sw.ok());
-    tqxtest::UseAgent(sw.port(), false, "2000");
+    PageSwitch sw("TQX-8800", TftpAt(tftp.port()));
+    ASSERT_TRUE(sw.Ready());
     CMessageRecorder boxes(true);
     CFirmwareDlg page;
     page.show();
-    Fill(page, 0, 1, QStringLiteral("127.0.0.1"), QStringLiteral("corrupt.bin"));
-    Click(page, CFirmwareDlg::IDC_APPLY);
+    Start(page, 0, 1, QStringLiteral("127.0.0.1"), QStringLiteral("corrupt.bin"));
     ASSERT_TRUE(WaitEnd(page));
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"Firmware Upgrade Fail !"});
 
     boxes.clear();
-    Fill(page, 0, 1, QStringLiteral("127.0.0.1"), QStringLiteral("new.bin"));
-    Click(page, CFirmwareDlg::IDC_APPLY);
+    Start(page, 0, 1, QStringLiteral("127.0.0.1"), QStringLiteral("new.bin"));
     ASSERT_TRUE(WaitEnd(page));
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"Success !"});
     page.reject();
@@ -198,17 +201,14 @@ TEST(Firmware, UpgradeWithAWrittenImageAndACorruptOne)
 // and sessions, and no request follows.
 TEST(Firmware, AnAbsentServerTimesOutAndClosingStopsTheTransfer)
 {
-    App();
     TimerScale scale(0.02);
-    Switch sw("TQX-8800", {"--tftp-port", std::to_string(tqxtest::FreeUdpPort()), "--tftp-tries", "100"});
-    ASSERT_TRUE(sw.ok());
-    tqxtest::UseAgent(sw.port(), false, "2000");
+    PageSwitch sw("TQX-8800", TftpAt(tqxtest::FreeUdpPort(), "100"));
+    ASSERT_TRUE(sw.Ready());
     CMessageRecorder boxes(true);
     {
         CFirmwareDlg page;
         page.show();
-        Fill(page, 0, 1, QStringLiteral("127.0.0.1"), QStringLiteral("fw.bin"));
-        Click(page, CFirmwareDlg::IDC_APPLY);
+        Start(page, 0, 1, QStringLiteral("127.0.0.1"), QStringLiteral("fw.bin"));
         // Half way the page shows the bar's bands; TQX_PAGE_PICTURES=FOLDER keeps the picture.
         ASSERT_TRUE(WaitFor([&] { return page.Progress() >= 50; }, 20000));
         const QImage picture = page.grab().toImage();
@@ -227,21 +227,19 @@ TEST(Firmware, AnAbsentServerTimesOutAndClosingStopsTheTransfer)
         boxes.clear();
         CFirmwareDlg page;
         page.show();
-        Fill(page, 1, 0, QStringLiteral("127.0.0.1"), QStringLiteral("x.cfg"));
-        Click(page, CFirmwareDlg::IDC_APPLY);
+        Start(page, 1, 0, QStringLiteral("127.0.0.1"), QStringLiteral("x.cfg"));
         ASSERT_TRUE(WaitEnd(page));
         EXPECT_EQ(boxes.texts, std::vector<std::string>{"Config Restore Fail !"});
         page.reject();
     }
-    Switch second("TQX-8800", {"--tftp-port", std::to_string(tqxtest::FreeUdpPort()), "--tftp-tries", "100"});
-    ASSERT_TRUE(second.ok());
-    tqxtest::UseAgent(second.port(), false, "2000");
+    // A second switch, which the pages now talk to.
+    PageSwitch second("TQX-8800", TftpAt(tqxtest::FreeUdpPort(), "100"));
+    ASSERT_TRUE(second.Ready());
     TraceRecorder trace;
     boxes.clear();
     CFirmwareDlg page;
     page.show();
-    Fill(page, 1, 0, QStringLiteral("127.0.0.1"), QStringLiteral("x.cfg"));
-    Click(page, CFirmwareDlg::IDC_APPLY);
+    Start(page, 1, 0, QStringLiteral("127.0.0.1"), QStringLiteral("x.cfg"));
     ASSERT_TRUE(WaitFor([&] { return CountLines(trace, "========================State = 3 ") > 0; }, 20000));
     page.reject();
     for (int nId : {int(CFirmwareDlg::TIMER_STATE), int(CFirmwareDlg::TIMER_RESTORE), int(CFirmwareDlg::TIMER_PROGRESS),
@@ -260,7 +258,6 @@ TEST(Firmware, AnAbsentServerTimesOutAndClosingStopsTheTransfer)
 // the last value stays.
 TEST(Firmware, StateRules)
 {
-    App();
     struct Case {
         const char* name;
         bool bFirmware;
@@ -289,9 +286,8 @@ TEST(Firmware, StateRules)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TimerScale scale(c.scale);
-        Switch sw("TQX-8800", {"--tftp-port", std::to_string(tqxtest::FreeUdpPort()), "--tftp-tries", "1000"});
-        ASSERT_TRUE(sw.ok());
-        tqxtest::UseAgent(sw.port(), false, "2000");
+        PageSwitch sw("TQX-8800", TftpAt(tqxtest::FreeUdpPort(), "1000"));
+        ASSERT_TRUE(sw.Ready());
         const std::string state = M + (c.bFirmware ? "4.0" : "8.0");
         auto answer = [&](const std::string& reply) {
             if (reply == "T")
@@ -304,8 +300,7 @@ TEST(Firmware, StateRules)
         TraceRecorder trace;
         CFirmwareDlg page;
         page.show();
-        Fill(page, 0, c.bFirmware ? 1 : 0, QStringLiteral("10.0.255.1"), QStringLiteral("f"));
-        Click(page, CFirmwareDlg::IDC_APPLY);
+        Start(page, 0, c.bFirmware ? 1 : 0, QStringLiteral("10.0.255.1"), QStringLiteral("f"));
         // The switch answers the operation by starting its transfer (state 3); the script takes over
         // before the first read.
         ASSERT_TRUE(WaitFor([&] { return SetSeen(sw, M + (c.bFirmware ? "3.0" : "7.0")); }, 10000));
@@ -326,17 +321,15 @@ TEST(Firmware, StateRules)
 // What the page refuses before anything is sent, and the file name's limit.
 TEST(Firmware, ChecksBeforeSending)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
-    tqxtest::UseAgent(sw.port(), false, "2000");
+    PageSwitch sw("TQX-8800");
+    ASSERT_TRUE(sw.Ready());
     CMessageRecorder boxes(true);
     CFirmwareDlg page;
     page.show();
     const std::string name70(70, 'n');
     SetText(page, CFirmwareDlg::IDC_FILE_NAME, QString::fromStdString(name70));
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"The maximum length of file name is 64!"});
-    EXPECT_EQ(FindControl<QLineEdit>(&page, CFirmwareDlg::IDC_FILE_NAME)->text().toStdString(), std::string(64, 'n'));
+    EXPECT_EQ(Edit(page, CFirmwareDlg::IDC_FILE_NAME), std::string(64, 'n'));
 
     struct Case {
         const char* server;
@@ -349,8 +342,7 @@ TEST(Firmware, ChecksBeforeSending)
         SCOPED_TRACE(c.server);
         boxes.clear();
         sw.ClearLog();
-        Fill(page, 1, 1, QString::fromLatin1(c.server), QString::fromLatin1(c.file));
-        Click(page, CFirmwareDlg::IDC_APPLY);
+        Start(page, 1, 1, QString::fromLatin1(c.server), QString::fromLatin1(c.file));
         EXPECT_EQ(boxes.texts, std::vector<std::string>{c.message});
         EXPECT_EQ(EnabledControls(page), 6);
         EXPECT_TRUE(sw.Sets().empty());
@@ -358,8 +350,7 @@ TEST(Firmware, ChecksBeforeSending)
     // The upgrade question cancelled: nothing is sent.
     boxes.clear();
     boxes.answer = false;
-    Fill(page, 0, 1, QStringLiteral("10.0.255.1"), QStringLiteral("f"));
-    Click(page, CFirmwareDlg::IDC_APPLY);
+    Start(page, 0, 1, QStringLiteral("10.0.255.1"), QStringLiteral("f"));
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0], "The connection will be disconnected.\nPlease do not apply other changes when uploading.\n"
                               "Reconnect to the device later when uploading completes.");
@@ -410,10 +401,8 @@ TEST(GradientProgress, PictureAtHalfMatchesTheBands)
 // leaves the selection, the state checks the box and switches the server controls.
 TEST(SyslogHost, ReadsAndMapsTheValues)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
-    tqxtest::UseAgent(sw.port(), false, "2000");
+    PageSwitch sw("TQX-8800");
+    ASSERT_TRUE(sw.Ready());
     struct Case {
         std::vector<std::string> arrange;
         std::string server, port, facility, severity;
@@ -434,10 +423,10 @@ TEST(SyslogHost, ReadsAndMapsTheValues)
         SCOPED_TRACE(c.facility + " " + c.severity);
         ASSERT_TRUE(sw.Control(c.arrange)) << sw.LastError();
         Click(page, CSyslogHostDlg::IDC_REFRESH);
-        ASSERT_TRUE(WaitFor([&] { return Enabled(page, CSyslogHostDlg::IDC_REFRESH); }, 10000));
-        WaitFor([&] { return FindControl<CIpAddressCtrl>(&page, CSyslogHostDlg::IDC_SERVER)->Address().toStdString() == c.server; }, 2000);
-        EXPECT_EQ(FindControl<CIpAddressCtrl>(&page, CSyslogHostDlg::IDC_SERVER)->Address().toStdString(), c.server);
-        EXPECT_EQ(FindControl<QLineEdit>(&page, CSyslogHostDlg::IDC_PORT)->text().toStdString(), c.port);
+        ASSERT_TRUE(SyslogRead(page));
+        WaitFor([&] { return SyslogServer(page) == c.server; }, 2000);
+        EXPECT_EQ(SyslogServer(page), c.server);
+        EXPECT_EQ(Edit(page, CSyslogHostDlg::IDC_PORT), c.port);
         EXPECT_EQ(Combo(page, CSyslogHostDlg::IDC_FACILITY)->currentText().toStdString(), c.facility);
         EXPECT_EQ(Combo(page, CSyslogHostDlg::IDC_SEVERITY)->currentText().toStdString(), c.severity);
         EXPECT_EQ(Checked(page, CSyslogHostDlg::IDC_ENABLE), c.enabled);
@@ -456,16 +445,15 @@ TEST(SyslogHost, ServerSetThroughThePageGetsTheLinkDown)
     App();
     tqxtest::UdpReceiver receiver;
     ASSERT_TRUE(receiver.ok());
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
-    tqxtest::UseAgent(sw.port(), false, "2000");
+    PageSwitch sw("TQX-8800");
+    ASSERT_TRUE(sw.Ready());
     CMessageRecorder boxes;
     CSyslogHostDlg page;
     page.show();
-    ASSERT_TRUE(WaitFor([&] { return Enabled(page, CSyslogHostDlg::IDC_REFRESH); }, 10000));
+    ASSERT_TRUE(SyslogRead(page));
     Click(page, CSyslogHostDlg::IDC_ENABLE);
     EXPECT_TRUE(ControlEnabled(page, CSyslogHostDlg::IDC_SERVER));
-    FindControl<CIpAddressCtrl>(&page, CSyslogHostDlg::IDC_SERVER)->SetAddress(QStringLiteral("127.0.0.1"));
+    SetSyslogServer(page, QStringLiteral("127.0.0.1"));
     SetText(page, CSyslogHostDlg::IDC_PORT, QString::number(receiver.port()));
     Combo(page, CSyslogHostDlg::IDC_FACILITY)->setCurrentIndex(5);  // local5, 168
     Combo(page, CSyslogHostDlg::IDC_SEVERITY)->setCurrentIndex(0);  // warning, 4
@@ -487,14 +475,12 @@ TEST(SyslogHost, ServerSetThroughThePageGetsTheLinkDown)
 // only the global state goes out.
 TEST(SyslogHost, RefusalsAndTheStateAlone)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
-    tqxtest::UseAgent(sw.port(), false, "2000");
+    PageSwitch sw("TQX-8800");
+    ASSERT_TRUE(sw.Ready());
     CMessageRecorder boxes;
     CSyslogHostDlg page;
     page.show();
-    ASSERT_TRUE(WaitFor([&] { return Enabled(page, CSyslogHostDlg::IDC_REFRESH); }, 10000));
+    ASSERT_TRUE(SyslogRead(page));
     Click(page, CSyslogHostDlg::IDC_ENABLE);
     struct Case {
         const char* server;
@@ -509,7 +495,7 @@ TEST(SyslogHost, RefusalsAndTheStateAlone)
         SCOPED_TRACE(std::string(c.server) + " " + c.port);
         boxes.clear();
         sw.ClearLog();
-        FindControl<CIpAddressCtrl>(&page, CSyslogHostDlg::IDC_SERVER)->SetAddress(QString::fromLatin1(c.server));
+        SetSyslogServer(page, QString::fromLatin1(c.server));
         SetText(page, CSyslogHostDlg::IDC_PORT, QString::fromLatin1(c.port));
         Click(page, CSyslogHostDlg::IDC_APPLY);
         EXPECT_EQ(boxes.texts, std::vector<std::string>{c.message});
@@ -517,7 +503,7 @@ TEST(SyslogHost, RefusalsAndTheStateAlone)
     }
     // The port edit keeps five characters.
     SetText(page, CSyslogHostDlg::IDC_PORT, QStringLiteral("1234567"));
-    EXPECT_EQ(FindControl<QLineEdit>(&page, CSyslogHostDlg::IDC_PORT)->text().toStdString(), "12345");
+    EXPECT_EQ(Edit(page, CSyslogHostDlg::IDC_PORT), "12345");
 
     Click(page, CSyslogHostDlg::IDC_ENABLE);  // cleared
     sw.ClearLog();

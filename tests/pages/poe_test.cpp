@@ -7,7 +7,6 @@
 #include "pages/poe/TimeRangeEditDlg.h"
 #include "pages/poe/TimeRangeListDlg.h"
 
-#include "MessageRecorder.h"
 #include "config_support.h"
 
 #include <QCheckBox>
@@ -17,16 +16,12 @@
 
 #include <gtest/gtest.h>
 
-using namespace viewstest;
 using namespace configtest;
-using tqxtest::App;
-using tqxtest::CMessageRecorder;
-using tqxtest::WaitFor;
 
 namespace {
 
-const std::string kPoe = "1.3.6.1.4.1.32473.10.75.6.22.1.1.";
-const std::string kRange = "1.3.6.1.4.1.32473.10.75.6.23.1.1.";
+const std::string kPoe = kSharedMib + "22.1.1.";
+const std::string kRange = kSharedMib + "23.1.1.";
 
 // Range n put in place on the agent, active: a name, from 08:30 to 17:00 on Monday to Friday, with
 // dates (2010/03/05 to 2011/12/31) or without.
@@ -54,21 +49,6 @@ std::string HexOf(const std::string& text)
     return hex;
 }
 
-Switch* Open8810P(std::unique_ptr<Switch>& sw, const std::vector<std::string>& arrange = {})
-{
-    sw = std::make_unique<Switch>("TQX-8810P");
-    if (!sw->ok() || !sw->Control(arrange))
-        return nullptr;
-    tqxtest::UseAgent(sw->port(), false, "2000");
-    g_nDevicePortNum = 10;
-    return sw.get();
-}
-
-QComboBox* Combo(QWidget& page, int nId)
-{
-    return FindControl<QComboBox>(&page, nId);
-}
-
 bool WaitRead(const CPoeConfigDlg& page)
 {
     return WaitFor([&] { return !page.IsReading() && Enabled(page, CPoeConfigDlg::IDC_APPLY); }, 20000);
@@ -78,13 +58,12 @@ bool WaitRead(const CPoeConfigDlg& page)
 
 TEST(PoeConfig, TheListShowsThePortsWithTheirTimeRangeNames)
 {
-    App();
-    std::unique_ptr<Switch> sw;
+    PageSwitch sw("TQX-8810P", {.nPorts = 10});
     std::vector<std::string> arrange = MakeRange(1, "Office");
     for (const std::string& c : {"set " + kPoe + "4.1.2 2 1", "set " + kPoe + "7.1.4 2 1", "set " + kPoe + "8.1.4 4 12.2",
                                  "set " + kPoe + "3.1.6 2 2", "set " + kPoe + "5.1.7 2 3", "set " + kPoe + "6.1.8 2 5"})
         arrange.push_back(c);
-    ASSERT_NE(Open8810P(sw, arrange), nullptr) << (sw ? sw->LastError() : "");
+    ASSERT_TRUE(sw.Ready(arrange));
     CPoeConfigDlg page;
     page.show();
     ASSERT_TRUE(WaitRead(page));
@@ -116,9 +95,8 @@ TEST(PoeConfig, TheListShowsThePortsWithTheirTimeRangeNames)
 // apart; the list read again shows them. A To Port below From Port is refused.
 TEST(PoeConfig, ASpanIsWrittenOnePortAtATime)
 {
-    App();
-    std::unique_ptr<Switch> sw;
-    ASSERT_NE(Open8810P(sw, MakeRange(1, "Office")), nullptr);
+    PageSwitch sw("TQX-8810P", {.nPorts = 10});
+    ASSERT_TRUE(sw.Ready(MakeRange(1, "Office")));
     CMessageRecorder boxes(true);
     CPoeConfigDlg page;
     page.show();
@@ -138,13 +116,13 @@ TEST(PoeConfig, ASpanIsWrittenOnePortAtATime)
     Combo(page, CPoeConfigDlg::IDC_PRIORITY)->setCurrentIndex(2);
     Combo(page, CPoeConfigDlg::IDC_TIME_RANGE)->setCurrentIndex(1);
     Combo(page, CPoeConfigDlg::IDC_CLASS)->setCurrentIndex(3);
-    sw->ClearLog();
+    sw.ClearLog();
     QElapsedTimer timer;
     timer.start();
     Click(page, CPoeConfigDlg::IDC_APPLY);
     EXPECT_GE(timer.elapsed(), 2 * CPoeConfigDlg::kPortPauseMs);
     EXPECT_TRUE(boxes.texts.empty());
-    const auto sets = sw->Sets(3);
+    const auto sets = sw.Sets(3);
     ASSERT_EQ(sets.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         const std::string port = ".1." + std::to_string(i + 3);
@@ -154,10 +132,10 @@ TEST(PoeConfig, ASpanIsWrittenOnePortAtATime)
     }
     for (int p = 3; p <= 5; ++p) {
         const std::string i = ".1." + std::to_string(p);
-        EXPECT_EQ(SnmpGetHex(sw->port(), kPoe + "3" + i), "2");
-        EXPECT_EQ(SnmpGetHex(sw->port(), kPoe + "4" + i), "1");
-        EXPECT_EQ(SnmpGetHex(sw->port(), kPoe + "5" + i), "3");
-        EXPECT_EQ(SnmpGetHex(sw->port(), kPoe + "6" + i), "4");
+        EXPECT_EQ(SnmpGetHex(sw.port(), kPoe + "3" + i), "2");
+        EXPECT_EQ(SnmpGetHex(sw.port(), kPoe + "4" + i), "1");
+        EXPECT_EQ(SnmpGetHex(sw.port(), kPoe + "5" + i), "3");
+        EXPECT_EQ(SnmpGetHex(sw.port(), kPoe + "6" + i), "4");
     }
     ASSERT_TRUE(WaitRead(page));
     const Rows rows = ListRows(page, CPoeConfigDlg::IDC_LIST);
@@ -173,9 +151,8 @@ TEST(PoeConfig, ASpanIsWrittenOnePortAtATime)
 // The user-defined limit: 1.0 to 30.0 in steps of 0.2, sent as typed; refusals send nothing.
 TEST(PoeConfig, UserDefinedLimits)
 {
-    App();
-    std::unique_ptr<Switch> sw;
-    ASSERT_NE(Open8810P(sw), nullptr);
+    PageSwitch sw("TQX-8810P", {.nPorts = 10});
+    ASSERT_TRUE(sw.Ready());
     const std::string range = "The User Defined power limit ranges between 1.0 ~ 30.0";
     const std::string step = "The per-port power limit must be a multiple of 0.2";
     const struct {
@@ -197,18 +174,18 @@ TEST(PoeConfig, UserDefinedLimits)
         EXPECT_EQ(CPoeConfigDlg::CheckUserLimit(QString::fromLatin1(c.limit)).toStdString(), c.message);
         SetText(page, CPoeConfigDlg::IDC_LIMIT, QString::fromLatin1(c.limit));
         boxes.clear();
-        sw->ClearLog();
+        sw.ClearLog();
         Click(page, CPoeConfigDlg::IDC_APPLY);
         ASSERT_TRUE(WaitRead(page));
         if (c.message.empty()) {
             EXPECT_TRUE(boxes.texts.empty());
-            EXPECT_EQ(sw->Sets(1).size(), 1u);
-            EXPECT_EQ(SnmpGetHex(sw->port(), kPoe + "8.1.2"), HexOf(c.limit));
-            EXPECT_EQ(SnmpGetHex(sw->port(), kPoe + "7.1.2"), "1");
+            EXPECT_EQ(sw.Sets(1).size(), 1u);
+            EXPECT_EQ(SnmpGetHex(sw.port(), kPoe + "8.1.2"), HexOf(c.limit));
+            EXPECT_EQ(SnmpGetHex(sw.port(), kPoe + "7.1.2"), "1");
             EXPECT_EQ(ListRows(page, CPoeConfigDlg::IDC_LIST).at(1).at(4), c.limit);
         } else {
             EXPECT_EQ(boxes.texts, std::vector<std::string>{c.message});
-            EXPECT_TRUE(sw->Sets().empty());
+            EXPECT_TRUE(sw.Sets().empty());
         }
     }
     page.reject();
@@ -218,9 +195,8 @@ TEST(PoeConfig, UserDefinedLimits)
 // "Unsuccessful!" stops the span there, port 5 keeps its settings.
 TEST(PoeConfig, ARefusedWriteStopsAtThatPort)
 {
-    App();
-    std::unique_ptr<Switch> sw;
-    ASSERT_NE(Open8810P(sw, {"set " + kPoe + "6.1.4 4 auto"}), nullptr);
+    PageSwitch sw("TQX-8810P", {.nPorts = 10});
+    ASSERT_TRUE(sw.Ready({"set " + kPoe + "6.1.4 4 auto"}));
     CMessageRecorder boxes(true);
     CPoeConfigDlg page;
     page.show();
@@ -228,13 +204,13 @@ TEST(PoeConfig, ARefusedWriteStopsAtThatPort)
     Combo(page, CPoeConfigDlg::IDC_FROM_PORT)->setCurrentIndex(2);
     Combo(page, CPoeConfigDlg::IDC_TO_PORT)->setCurrentIndex(4);
     Combo(page, CPoeConfigDlg::IDC_STATE)->setCurrentIndex(1);
-    sw->ClearLog();
+    sw.ClearLog();
     Click(page, CPoeConfigDlg::IDC_APPLY);
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"Unsuccessful!"});
-    EXPECT_EQ(sw->Sets(2).size(), 2u);
-    EXPECT_EQ(SnmpGetHex(sw->port(), kPoe + "3.1.3"), "2");
-    EXPECT_EQ(SnmpGetHex(sw->port(), kPoe + "3.1.4"), "1");
-    EXPECT_EQ(SnmpGetHex(sw->port(), kPoe + "3.1.5"), "1");
+    EXPECT_EQ(sw.Sets(2).size(), 2u);
+    EXPECT_EQ(SnmpGetHex(sw.port(), kPoe + "3.1.3"), "2");
+    EXPECT_EQ(SnmpGetHex(sw.port(), kPoe + "3.1.4"), "1");
+    EXPECT_EQ(SnmpGetHex(sw.port(), kPoe + "3.1.5"), "1");
     ASSERT_TRUE(WaitRead(page));
     page.reject();
 }
@@ -288,12 +264,11 @@ TEST(TimeRangeEdit, TheFirstFreeNumber)
 // texts, edited in place, deleted; the editor's name checks; eight ranges refuse a ninth.
 TEST(TimeRangeList, AddEditDeleteThroughTheEditor)
 {
-    App();
-    std::unique_ptr<Switch> sw;
+    PageSwitch sw("TQX-8810P", {.nPorts = 10});
     std::vector<std::string> arrange = MakeRange(1, "Office", true);
     for (const std::string& c : MakeRange(3, "Night"))
         arrange.push_back(c);
-    ASSERT_NE(Open8810P(sw, arrange), nullptr) << (sw ? sw->LastError() : "");
+    ASSERT_TRUE(sw.Ready(arrange));
     CMessageRecorder boxes(true);
     CTimeRangeListDlg page;
     const auto read = [&] { return WaitFor([&] { return !page.IsReading() && Enabled(page, CTimeRangeListDlg::IDC_ADD); }, 10000); };
@@ -331,7 +306,7 @@ TEST(TimeRangeList, AddEditDeleteThroughTheEditor)
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.name);
         boxes.clear();
-        sw->ClearLog();
+        sw.ClearLog();
         bool bOpen = false;
         SubPageRunner sub([&](CPageDlg& edit) {
             fill(edit, QString::fromLatin1(r.name), r.start, r.end, {});
@@ -341,7 +316,7 @@ TEST(TimeRangeList, AddEditDeleteThroughTheEditor)
         Click(page, CTimeRangeListDlg::IDC_ADD);
         EXPECT_EQ(boxes.texts, std::vector<std::string>{r.message});
         EXPECT_TRUE(bOpen);
-        EXPECT_TRUE(sw->Sets().empty());
+        EXPECT_TRUE(sw.Sets().empty());
         ASSERT_TRUE(read());
     }
 
@@ -360,8 +335,8 @@ TEST(TimeRangeList, AddEditDeleteThroughTheEditor)
         EXPECT_TRUE(boxes.texts.empty());
         ASSERT_TRUE(read());
     }
-    EXPECT_EQ(SnmpGetHex(sw->port(), kRange + "2.2"), HexOf("Weekend"));
-    EXPECT_EQ(SnmpGetHex(sw->port(), kRange + "21.2"), "1");
+    EXPECT_EQ(SnmpGetHex(sw.port(), kRange + "2.2"), HexOf("Weekend"));
+    EXPECT_EQ(SnmpGetHex(sw.port(), kRange + "21.2"), "1");
     Rows rows = ListRows(page, CTimeRangeListDlg::IDC_LIST);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1], (std::vector<std::string>{"Weekend", "Sat,Sun", "2010/01/01", "2010/01/02", "22:00", "06:00"}));
@@ -378,20 +353,20 @@ TEST(TimeRangeList, AddEditDeleteThroughTheEditor)
             Click(edit, E::IDC_APPLY);
         });
         FindControl<CListCtrl>(&page, CTimeRangeListDlg::IDC_LIST)->SelectRow(1);
-        sw->ClearLog();
+        sw.ClearLog();
         Click(page, CTimeRangeListDlg::IDC_EDIT);
         EXPECT_EQ(shown, "Weekend 22 dates");
-        EXPECT_EQ(sw->Sets(1).size(), 1u);
+        EXPECT_EQ(sw.Sets(1).size(), 1u);
         ASSERT_TRUE(read());
     }
-    EXPECT_EQ(SnmpGetHex(sw->port(), kRange + "7.2"), "20");
+    EXPECT_EQ(SnmpGetHex(sw.port(), kRange + "7.2"), "20");
     EXPECT_EQ(ListRows(page, CTimeRangeListDlg::IDC_LIST).at(1).at(4), "20:00");
 
     // Deleted.
     FindControl<CListCtrl>(&page, CTimeRangeListDlg::IDC_LIST)->SelectRow(0);
     Click(page, CTimeRangeListDlg::IDC_DELETE);
     ASSERT_TRUE(read());
-    EXPECT_EQ(SnmpGetHex(sw->port(), kRange + "21.1"), "");
+    EXPECT_EQ(SnmpGetHex(sw.port(), kRange + "21.1"), "");
     rows = ListRows(page, CTimeRangeListDlg::IDC_LIST);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][0], "Weekend");
@@ -400,13 +375,12 @@ TEST(TimeRangeList, AddEditDeleteThroughTheEditor)
 
 TEST(TimeRangeList, EightRangesRefuseANinth)
 {
-    App();
-    std::unique_ptr<Switch> sw;
+    PageSwitch sw("TQX-8810P", {.nPorts = 10});
     std::vector<std::string> arrange;
     for (int n = 1; n <= 8; ++n)
         for (const std::string& c : MakeRange(n, "R" + std::to_string(n)))
             arrange.push_back(c);
-    ASSERT_NE(Open8810P(sw, arrange), nullptr) << (sw ? sw->LastError() : "");
+    ASSERT_TRUE(sw.Ready(arrange));
     CMessageRecorder boxes(true);
     CTimeRangeListDlg page;
     page.show();
@@ -419,10 +393,10 @@ TEST(TimeRangeList, EightRangesRefuseANinth)
         Click(edit, CTimeRangeEditDlg::IDC_APPLY);
         bClosed = !edit.isVisible();
     });
-    sw->ClearLog();
+    sw.ClearLog();
     Click(page, CTimeRangeListDlg::IDC_ADD);
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"The max number of PoE Time Range is 8"});
     EXPECT_TRUE(bClosed);
-    EXPECT_TRUE(sw->Sets().empty());
+    EXPECT_TRUE(sw.Sets().empty());
     page.reject();
 }

@@ -5,7 +5,6 @@
 #include "pages/device/DeviceConfigDlg.h"
 #include "pages/port/PortConfigDlg.h"
 
-#include "MessageRecorder.h"
 #include "config_support.h"
 
 #include <QComboBox>
@@ -14,26 +13,23 @@
 
 #include <gtest/gtest.h>
 
-using namespace viewstest;
 using namespace configtest;
-using tqxtest::App;
-using tqxtest::CMessageRecorder;
-using tqxtest::WaitFor;
 
 namespace {
 
-const std::string kV = "1.3.6.1.4.1.32473.10.76.10.";
+const std::string kV = kSwitchMib;
 const std::string kSpeed = kV + "1.13.1.2.";
 const std::string kFlow = kV + "1.13.1.5.";
-
-std::string Set(const std::string& tail, const std::string& tagValue)
-{
-    return "set " + kV + tail + " " + tagValue;
-}
 
 bool WaitRead(const CPortConfigDlg& page)
 {
     return WaitFor([&] { return !page.IsRefreshing(); }, 20000);
+}
+
+bool ShowAndRead(CPortConfigDlg& page)
+{
+    page.show();
+    return WaitRead(page);
 }
 
 // Clicks the row of port nPort as a user does: selection, then the click.
@@ -56,23 +52,29 @@ void Choose(CPortConfigDlg& page, int nSpeed, int nFlow)
     FindControl<QComboBox>(&page, CPortConfigDlg::IDC_FLOW)->setCurrentIndex(nFlow);
 }
 
+// Port nPort's row clicked (none for 0), speed and flow control chosen, then Apply, with the
+// switch's request log cleared just before.
+void Apply(CPortConfigDlg& page, Switch& sw, int nPort, int nSpeed, int nFlow)
+{
+    if (nPort > 0)
+        ClickPort(page, nPort);
+    Choose(page, nSpeed, nFlow);
+    sw.ClearLog();
+    Click(page, CPortConfigDlg::IDC_APPLY);
+}
+
 } // namespace
 
 // The rows as the agent holds the ports of a TQX-8800 (24 ports, 21 to 24 combo, 23 on a 1000Base-X
 // module): every fourth port without link, port 6 disabled, every fifth fast port at 10M.
 TEST(PortConfig, TheTableShowsThePortsAsTheAgentHoldsThem)
 {
-    App();
     for (bool bV3 : {false, true}) {
         SCOPED_TRACE(bV3 ? "SNMPv3" : "SNMPv1");
-        Switch sw("TQX-8800", bV3 ? tqxtest::kPagesUser.SimArgs() : std::vector<std::string>{});
-        ASSERT_TRUE(sw.ok());
-        ASSERT_TRUE(sw.Control({Set("1.13.1.5.7", "2 1"), Set("12.3.1.1.2.2", "2 4"), "link 7 down", "link 7 up"}));
-        tqxtest::UseAgent(sw.port(), bV3, "2000");
-        g_nDevicePortNum = 24;
+        PageSwitch sw("TQX-8800", {.nPorts = 24, .bV3 = bV3});
+        ASSERT_TRUE(sw.Ready({SetSwitch("1.13.1.5.7", "2 1"), SetSwitch("12.3.1.1.2.2", "2 4"), "link 7 down", "link 7 up"}));
         CPortConfigDlg page;
-        page.show();
-        ASSERT_TRUE(WaitRead(page));
+        ASSERT_TRUE(ShowAndRead(page));
         const Rows rows = ListRows(page, CPortConfigDlg::IDC_LIST);
         ASSERT_EQ(rows.size(), 24u);
         const std::vector<std::vector<std::string>> expected = {
@@ -126,7 +128,6 @@ TEST(PortConfig, RenderingsOfEveryCode)
 // Each check of Apply in its order, arranged on the agent: the message, and nothing sent.
 TEST(PortConfig, ApplyRefusesWithTheMessageAndSendsNothing)
 {
-    App();
     using P = CPortConfigDlg;
     struct Case {
         const char* what;
@@ -137,11 +138,11 @@ TEST(PortConfig, ApplyRefusesWithTheMessageAndSendsNothing)
     };
     std::vector<std::string> allButOneDisabled;
     for (int p = 2; p <= 24; ++p)
-        allButOneDisabled.push_back(Set("1.13.1.2." + std::to_string(p), "2 7"));
-    const std::string trunk34 = "set " + kV + "8.1.3.1.2.1 4x 30000000";
+        allButOneDisabled.push_back(SetSwitch("1.13.1.2." + std::to_string(p), "2 7"));
+    const std::string trunk34 = SetSwitch("8.1.3.1.2.1", "4x 30000000");
     const Case cases[] = {
         {"no row clicked", {}, 0, P::kAuto, "Please Select one port !"},
-        {"trunk member at another speed", {trunk34, Set("1.13.1.2.4", "2 2")}, 3, P::kAuto,
+        {"trunk member at another speed", {trunk34, SetSwitch("1.13.1.2.4", "2 2")}, 3, P::kAuto,
          "LA port can not support in different speed."},
         {"the last enabled port", allButOneDisabled, 1, P::kDisable, "Sorry, you cannot disable all ports."},
         {"1000M on a fast port", {}, 1, P::k1000Full, "Port 1 can not support 1000M speed."},
@@ -153,25 +154,17 @@ TEST(PortConfig, ApplyRefusesWithTheMessageAndSendsNothing)
          "Fiber Port 22 with 100Base-x SFP Module can not support this speed."},
         {"100M on a 1000Base-X module", {}, 23, P::k100Full,
          "Fiber Port 23 with 1000Base-x SFP Module can not support this speed."},
-        {"half duplex on a trunk", {trunk34, Set("1.13.1.2.4", "2 3")}, 3, P::k100Half,
+        {"half duplex on a trunk", {trunk34, SetSwitch("1.13.1.2.4", "2 3")}, 3, P::k100Half,
          "LA port 3 can not support in half-duplex mode."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Switch sw("TQX-8800");
-        ASSERT_TRUE(sw.ok());
-        ASSERT_TRUE(sw.Control(c.arrange)) << sw.LastError();
-        tqxtest::UseAgent(sw.port(), false, "2000");
-        g_nDevicePortNum = 24;
+        PageSwitch sw("TQX-8800", {.nPorts = 24});
+        ASSERT_TRUE(sw.Ready(c.arrange));
         CMessageRecorder boxes(true);
         CPortConfigDlg page;
-        page.show();
-        ASSERT_TRUE(WaitRead(page));
-        if (c.port > 0)
-            ClickPort(page, c.port);
-        Choose(page, c.speed, 1);
-        sw.ClearLog();
-        Click(page, P::IDC_APPLY);
+        ASSERT_TRUE(ShowAndRead(page));
+        Apply(page, sw, c.port, c.speed, 1);
         EXPECT_EQ(boxes.texts, std::vector<std::string>{c.message});
         EXPECT_TRUE(boxes.asked.empty());
         EXPECT_TRUE(sw.Sets().empty()) << sw.Sets().front();
@@ -183,7 +176,6 @@ TEST(PortConfig, ApplyRefusesWithTheMessageAndSendsNothing)
 // sends nothing. Auto and Disable ask nothing; OK writes speed and flow control in one request.
 TEST(PortConfig, QuestionsAndTheWrite)
 {
-    App();
     using P = CPortConfigDlg;
     const std::string force = "The speed is set to force mode. \n* The speed mode must be the same as the counterpart. ";
     const std::string qos = "QoS works best when Flow Control is disabled. \n* When Flow Control is enabled.QoS may not "
@@ -205,14 +197,11 @@ TEST(PortConfig, QuestionsAndTheWrite)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Switch sw("TQX-8800");
-        ASSERT_TRUE(sw.ok());
-        tqxtest::UseAgent(sw.port(), false, "2000");
-        g_nDevicePortNum = 24;
+        PageSwitch sw("TQX-8800", {.nPorts = 24});
+        ASSERT_TRUE(sw.Ready());
         CMessageRecorder boxes(c.answer);
         CPortConfigDlg page;
-        page.show();
-        ASSERT_TRUE(WaitRead(page));
+        ASSERT_TRUE(ShowAndRead(page));
         ClickPort(page, 2);
         EXPECT_EQ(FindControl<QLineEdit>(&page, P::IDC_PORT)->text(), "2");
         Choose(page, c.speed, c.flow);
@@ -244,23 +233,15 @@ TEST(PortConfig, QuestionsAndTheWrite)
 // reported, and the table shows what the switch holds.
 TEST(PortConfig, TrunkMembersWriteFlowControlOnlyAndRefusedWritesLeaveTheSwitch)
 {
-    App();
     using P = CPortConfigDlg;
     {
-        Switch sw("TQX-8800");
-        ASSERT_TRUE(sw.ok());
-        ASSERT_TRUE(sw.Control({"set " + kV + "8.1.3.1.2.1 4x 30000000"}));
-        tqxtest::UseAgent(sw.port(), false, "2000");
-        g_nDevicePortNum = 24;
+        PageSwitch sw("TQX-8800", {.nPorts = 24});
+        ASSERT_TRUE(sw.Ready({SetSwitch("8.1.3.1.2.1", "4x 30000000")}));
         CMessageRecorder boxes(true);
         CPortConfigDlg page;
-        page.show();
-        ASSERT_TRUE(WaitRead(page));
+        ASSERT_TRUE(ShowAndRead(page));
         EXPECT_EQ(page.TrunkOf(4), 1);
-        ClickPort(page, 4);
-        Choose(page, P::kAuto, 0);
-        sw.ClearLog();
-        Click(page, P::IDC_APPLY);
+        Apply(page, sw, 4, P::kAuto, 0);
         const std::vector<std::string> sets = sw.Sets(1);
         ASSERT_EQ(sets.size(), 1u);
         EXPECT_NE(sets.front().find(kFlow + "4"), std::string::npos);
@@ -276,20 +257,14 @@ TEST(PortConfig, TrunkMembersWriteFlowControlOnlyAndRefusedWritesLeaveTheSwitch)
     } refusals[] = {{"1000M on a fast port", true, "private", P::k1000Full}, {"read community", false, "public", P::k10Full}};
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.what);
-        Switch sw("TQX-8800");
-        ASSERT_TRUE(sw.ok());
-        tqxtest::UseAgent(sw.port(), false, "2000");
-        g_nDevicePortNum = 24;
+        PageSwitch sw("TQX-8800", {.nPorts = 24});
+        ASSERT_TRUE(sw.Ready());
         g_bIsAllGiga = r.allGiga;
         g_strSetCommunity = QString::fromLatin1(r.writeCommunity);
         CMessageRecorder boxes(true);
         CPortConfigDlg page;
-        page.show();
-        ASSERT_TRUE(WaitRead(page));
-        ClickPort(page, 1);
-        Choose(page, r.speed, 1);
-        sw.ClearLog();
-        Click(page, P::IDC_APPLY);
+        ASSERT_TRUE(ShowAndRead(page));
+        Apply(page, sw, 1, r.speed, 1);
         EXPECT_TRUE(boxes.texts.empty());
         if (r.allGiga)  // the page's checks passed: the switch itself refused
             EXPECT_EQ(sw.Sets(1).size(), 1u);
@@ -305,14 +280,12 @@ TEST(PortConfig, TrunkMembersWriteFlowControlOnlyAndRefusedWritesLeaveTheSwitch)
 // a description naming an object the agent lacks still showing the others.
 TEST(DeviceConfig, ShowsTheKitsObjectsAndSetsAnOption)
 {
-    App();
     using D = CDeviceConfigDlg;
     const QString kit = QStringLiteral(TQX_SOURCE_DIR "/models/TQX-8810P/TQX9048_CFG.XML");
     for (bool bV3 : {false, true}) {
         SCOPED_TRACE(bV3 ? "SNMPv3" : "SNMPv1");
-        Switch sw("TQX-8810P", bV3 ? tqxtest::kPagesUser.SimArgs() : std::vector<std::string>{});
-        ASSERT_TRUE(sw.ok());
-        tqxtest::UseAgent(sw.port(), bV3, "2000");
+        PageSwitch sw("TQX-8810P", {.bV3 = bV3});
+        ASSERT_TRUE(sw.Ready());
         CMessageRecorder boxes(true);
         D page(nullptr, kit);
         page.show();
@@ -358,9 +331,8 @@ TEST(DeviceConfig, ShowsTheKitsObjectsAndSetsAnOption)
               "<C><NAME>1.3.6.1.2.1.1.6</NAME><DESC>System Location</DESC></C>"
               "</DEVINFO><DEVCFG></DEVCFG></MIB>");
     out.close();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
-    tqxtest::UseAgent(sw.port(), false, "2000");
+    PageSwitch sw("TQX-8800");
+    ASSERT_TRUE(sw.Ready());
     {
         D page(nullptr, file);
         page.show();

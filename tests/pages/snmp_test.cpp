@@ -5,7 +5,6 @@
 #include "pages/snmp/SnmpScalarPages.h"
 #include "pages/snmp/SnmpTablePages.h"
 
-#include "MessageRecorder.h"
 #include "config_support.h"
 
 #include <QCheckBox>
@@ -17,11 +16,7 @@
 #include <fstream>
 #include <sstream>
 
-using namespace viewstest;
 using namespace configtest;
-using tqxtest::App;
-using tqxtest::CMessageRecorder;
-using tqxtest::WaitFor;
 
 namespace {
 
@@ -59,8 +54,6 @@ bool WaitIdle(const CSnmpTablePage& page)
 {
     return WaitFor([&] { return !page.IsBusy(); }, 20000);
 }
-
-QComboBox* Combo(QWidget& page, int nId) { return FindControl<QComboBox>(&page, nId); }
 
 bool HasRow(const QWidget& page, int nList, const std::vector<std::string>& row)
 {

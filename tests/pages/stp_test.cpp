@@ -6,22 +6,17 @@
 #include "pages/stp/StpPortDlg.h"
 #include "pages/stp/StpPortTableDlg.h"
 
-#include "MessageRecorder.h"
 #include "config_support.h"
 
 #include <QComboBox>
 
 #include <gtest/gtest.h>
 
-using namespace viewstest;
 using namespace configtest;
-using tqxtest::App;
-using tqxtest::CMessageRecorder;
-using tqxtest::WaitFor;
 
 namespace {
 
-const std::string kV = "1.3.6.1.4.1.32473.10.76.10.";
+const std::string kV = kSwitchMib;
 const std::string kStp = "1.3.6.1.2.1.17.2.";
 const std::string kStpPort = "1.3.6.1.2.1.17.2.15.1.";
 const std::string kTrunk1 = kV + "8.1.3.1.2.1";
@@ -31,30 +26,35 @@ using B = CStpBridgeDlg;
 using T = CStpPortTableDlg;
 using P = CStpPortDlg;
 
-std::string Set(const std::string& oid, const std::string& tagValue)
-{
-    return "set " + oid + " " + tagValue;
-}
-
-QComboBox* Combo(QWidget& page, int nId)
-{
-    return FindControl<QComboBox>(&page, nId);
-}
-
-std::string Edit(QWidget& page, int nId)
-{
-    return FindControl<QLineEdit>(&page, nId)->text().toStdString();
-}
-
-bool ControlEnabled(QWidget& page, int nId)
-{
-    return FindControl<QWidget>(&page, nId)->isEnabled();
-}
-
 // The port table read to its end.
 bool TableRead(const CStpPortTableDlg& table, std::size_t nRows)
 {
     return WaitFor([&] { return !table.IsReading() && ListRows(table, T::IDC_LIST).size() == nRows; }, 20000);
+}
+
+// The rows of a port table read to its end (24 rows), which the port page is opened with; none when
+// the read did not end.
+std::vector<QStringList> PortTableRows()
+{
+    CStpPortTableDlg table;
+    table.show();
+    const bool bRead = TableRead(table, 24);
+    const std::vector<QStringList> rows = bRead ? table.Rows() : std::vector<QStringList>{};
+    table.reject();
+    return rows;
+}
+
+bool BridgeRead(const CStpBridgeDlg& page)
+{
+    return WaitFor([&] { return !page.IsReading(); }, 10000);
+}
+
+// The bridge page's three timers typed in, in ms.
+void SetTimers(CStpBridgeDlg& page, const char* maxAge, const char* forwardDelay, const char* hello)
+{
+    SetText(page, B::IDC_MAX_AGE, maxAge);
+    SetText(page, B::IDC_FORWARD_DELAY, forwardDelay);
+    SetText(page, B::IDC_HELLO_TIME, hello);
 }
 
 void SetCheck(QWidget& page, int nId, bool bChecked)
@@ -83,14 +83,10 @@ TEST(StpPortTable, Renderings)
 // at 10M, 21 to 24 gigabit), over SNMPv1 and SNMPv3.
 TEST(StpPortTable, ShowsThePortsAsTheAgentHoldsThem)
 {
-    App();
     for (bool bV3 : {false, true}) {
         SCOPED_TRACE(bV3 ? "SNMPv3" : "SNMPv1");
-        Switch sw("TQX-8800", bV3 ? tqxtest::kPagesUser.SimArgs() : std::vector<std::string>{});
-        ASSERT_TRUE(sw.ok());
-        ASSERT_TRUE(sw.Control({Set(kStpPort + "2.7", "2 64"), "link 9 down", "link 9 up"}));
-        tqxtest::UseAgent(sw.port(), bV3, "2000");
-        g_nDevicePortNum = 24;
+        PageSwitch sw("TQX-8800", {.nPorts = 24, .bV3 = bV3});
+        ASSERT_TRUE(sw.Ready({SetCommand(kStpPort + "2.7", "2 64"), "link 9 down", "link 9 up"}));
         CStpPortTableDlg table;
         table.show();
         EXPECT_EQ(table.windowTitle(), "Spanning Tree Table");
@@ -118,12 +114,8 @@ TEST(StpPortTable, ShowsThePortsAsTheAgentHoldsThem)
 // as it is) and no SET. Ports 3 and 4 form trunk 1.
 TEST(Stp, EveryRefusalShowsItsMessageAndSendsNothing)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
-    ASSERT_TRUE(sw.Control({Set(kTrunk1, "4x 30000000"), Set(kV + "6.1.1.0", "2 1")})) << sw.LastError();
-    tqxtest::UseAgent(sw.port(), false, "2000");
-    g_nDevicePortNum = 24;
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready({SetCommand(kTrunk1, "4x 30000000"), SetCommand(kV + "6.1.1.0", "2 1")}));
     const std::string age = "Invalid Age Time value, the valid Age Time range is  (600-4000) ms !";
     const std::string delay = "Invalid Forward Delay value, the valid Forward Delay range is (400-3000) ms !";
     const std::string hello = "Invalid Hello Time value, the valid Hello Time range is (100-1000) ms !";
@@ -156,11 +148,8 @@ TEST(Stp, EveryRefusalShowsItsMessageAndSendsNothing)
         {"trunk member, out of STP", 3, "128", "200000", "N", trunk},
         {"trunk member as it is", 4, "128", "200000", "Y", ""},
     };
-    CStpPortTableDlg table;
-    table.show();
-    ASSERT_TRUE(TableRead(table, 24));
-    const std::vector<QStringList> rows = table.Rows();
-    table.reject();
+    const std::vector<QStringList> rows = PortTableRows();
+    ASSERT_EQ(rows.size(), 24u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CMessageRecorder boxes;
@@ -168,11 +157,9 @@ TEST(Stp, EveryRefusalShowsItsMessageAndSendsNothing)
         if (c.nPort == 0) {
             auto bridge = std::make_unique<CStpBridgeDlg>();
             bridge->show();
-            ASSERT_TRUE(WaitFor([&] { return !bridge->IsReading(); }, 10000));
+            ASSERT_TRUE(BridgeRead(*bridge));
             ASSERT_TRUE(ControlEnabled(*bridge, B::IDC_MAX_AGE));
-            SetText(*bridge, B::IDC_MAX_AGE, c.a);
-            SetText(*bridge, B::IDC_FORWARD_DELAY, c.b);
-            SetText(*bridge, B::IDC_HELLO_TIME, c.c);
+            SetTimers(*bridge, c.a, c.b, c.c);
             page = std::move(bridge);
         } else {
             auto port = std::make_unique<CStpPortDlg>(rows, c.nPort - 1);
@@ -197,17 +184,14 @@ TEST(Stp, EveryRefusalShowsItsMessageAndSendsNothing)
 // and state go in one SET and a new page reads them back. A value the switch refuses changes nothing.
 TEST(StpBridge, TimersAreWrittenAndReadBack)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
-    tqxtest::UseAgent(sw.port(), false, "2000");
-    g_nDevicePortNum = 24;
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready());
     CMessageRecorder boxes;
     {
         CStpBridgeDlg page;
         page.show();
         EXPECT_EQ(page.windowTitle(), " STP Configuration");
-        ASSERT_TRUE(WaitFor([&] { return !page.IsReading(); }, 10000));
+        ASSERT_TRUE(BridgeRead(page));
         EXPECT_EQ(Text(page, B::IDC_DESIGNATED_ROOT), kBridgeId);
         EXPECT_EQ(Text(page, B::IDC_ROOT_PORT), "0");
         EXPECT_EQ(Text(page, B::IDC_TOP_CHANGES), "0");
@@ -229,9 +213,7 @@ TEST(StpBridge, TimersAreWrittenAndReadBack)
         EXPECT_FALSE(ControlEnabled(page, B::IDC_PORT_SETTING));
 
         // 4000 >= 2 x 900 + 200 and 2 x 2100 - 200 >= 4000.
-        SetText(page, B::IDC_MAX_AGE, "4000");
-        SetText(page, B::IDC_FORWARD_DELAY, "2100");
-        SetText(page, B::IDC_HELLO_TIME, "900");
+        SetTimers(page, "4000", "2100", "900");
         Combo(page, B::IDC_PRIORITY)->setCurrentText("4096");
         Combo(page, B::IDC_VERSION)->setCurrentIndex(B::kStpCompatible);
         sw.ClearLog();
@@ -239,8 +221,7 @@ TEST(StpBridge, TimersAreWrittenAndReadBack)
         EXPECT_TRUE(boxes.texts.empty());
         EXPECT_TRUE(page.isVisible());
         EXPECT_TRUE(ControlEnabled(page, B::IDC_PORT_SETTING));
-        ASSERT_TRUE(WaitFor([&] { return !sw.Sets().empty(); }, 5000));
-        const auto sets = sw.Sets();
+        const auto sets = sw.Sets(1);
         ASSERT_EQ(sets.size(), 1u);
         for (const std::string& o : {kStp + "12.0", kStp + "13.0", kStp + "14.0", kStp + "2.0", kV + "6.1.2.0", kV + "6.1.1.0"})
             EXPECT_NE(sets[0].find(o), std::string::npos) << o << " " << sets[0];
@@ -255,7 +236,7 @@ TEST(StpBridge, TimersAreWrittenAndReadBack)
 
     CStpBridgeDlg page;
     page.show();
-    ASSERT_TRUE(WaitFor([&] { return !page.IsReading(); }, 10000));
+    ASSERT_TRUE(BridgeRead(page));
     EXPECT_EQ(Edit(page, B::IDC_MAX_AGE), "4000");
     EXPECT_EQ(Edit(page, B::IDC_HELLO_TIME), "900");
     EXPECT_EQ(Edit(page, B::IDC_FORWARD_DELAY), "2100");
@@ -273,7 +254,7 @@ TEST(StpBridge, TimersAreWrittenAndReadBack)
     SetText(page, B::IDC_MAX_AGE, "2000");
     sw.ClearLog();
     Click(page, B::IDOK);
-    ASSERT_TRUE(WaitFor([&] { return !sw.Sets().empty(); }, 5000));
+    ASSERT_FALSE(sw.Sets(1).empty());
     EXPECT_TRUE(boxes.texts.empty());
     EXPECT_EQ(SnmpGetHex(sw.port(), kStp + "2.0"), "4096");
     EXPECT_EQ(SnmpGetHex(sw.port(), kStp + "12.0"), "4000");
@@ -295,17 +276,11 @@ TEST(StpBridge, TimersAreWrittenAndReadBack)
 // from the agent as the page shows it.
 TEST(StpPort, PrevAndNextStopAtTheEnds)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
-    ASSERT_TRUE(sw.Control({Set(kStpPort + "2.2", "2 64"), Set(kStpPort + "5.2", "2 1234"), Set(kStpPort + "4.2", "2 2")}));
-    tqxtest::UseAgent(sw.port(), false, "2000");
-    g_nDevicePortNum = 24;
-    CStpPortTableDlg table;
-    table.show();
-    ASSERT_TRUE(TableRead(table, 24));
-    const std::vector<QStringList> rows = table.Rows();
-    table.reject();
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready({SetCommand(kStpPort + "2.2", "2 64"), SetCommand(kStpPort + "5.2", "2 1234"),
+                          SetCommand(kStpPort + "4.2", "2 2")}));
+    const std::vector<QStringList> rows = PortTableRows();
+    ASSERT_EQ(rows.size(), 24u);
 
     // Opened with no row selected: the first row.
     CStpPortDlg page(rows, -1);
@@ -373,11 +348,8 @@ TEST(StpPort, PrevAndNextStopAtTheEnds)
 // OK applies and closes, and the table is read again with what the switch now holds.
 TEST(StpPort, AWriteReachesTheAgentAndTheTableShowsIt)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
-    tqxtest::UseAgent(sw.port(), false, "2000");
-    g_nDevicePortNum = 24;
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready());
     CMessageRecorder boxes;
     CStpPortTableDlg table;
     table.show();
@@ -392,7 +364,7 @@ TEST(StpPort, AWriteReachesTheAgentAndTheTableShowsIt)
             SetCheck(p, P::IDC_ENABLE, false);
             sw.ClearLog();
             Click(p, P::IDC_APPLY);
-            ASSERT_TRUE(WaitFor([&] { return !sw.Sets().empty(); }, 5000));
+            ASSERT_FALSE(sw.Sets(1).empty());
             afterApply = sw.Sets().front();
             EXPECT_EQ(SnmpGetHex(sw.port(), kStpPort + "2.2"), "32");
             EXPECT_EQ(SnmpGetHex(sw.port(), kV + "6.2.1.5.2"), "5000");
@@ -404,7 +376,7 @@ TEST(StpPort, AWriteReachesTheAgentAndTheTableShowsIt)
             SetCheck(p, P::IDC_ENABLE, true);
             sw.ClearLog();
             Click(p, P::IDOK);
-            ASSERT_TRUE(WaitFor([&] { return !sw.Sets().empty(); }, 5000));
+            ASSERT_FALSE(sw.Sets(1).empty());
             afterOk = sw.Sets().front();
         },
         [](CPageDlg& p) { return !static_cast<CStpPortDlg&>(p).IsReadingTrunks(); });

@@ -5,7 +5,6 @@
 #include "pages/surveillance/SurveillanceOuiDlg.h"
 #include "pages/surveillance/SurveillanceVlanDlg.h"
 
-#include "MessageRecorder.h"
 #include "config_support.h"
 
 #include <QCheckBox>
@@ -13,15 +12,11 @@
 
 #include <gtest/gtest.h>
 
-using namespace viewstest;
 using namespace configtest;
-using tqxtest::App;
-using tqxtest::CMessageRecorder;
-using tqxtest::WaitFor;
 
 namespace {
 
-const std::string kV = "1.3.6.1.4.1.32473.10.76.10.";
+const std::string kV = kSwitchMib;
 const std::string kState = kV + "26.1.1.0";
 const std::string kVid = kV + "26.1.2.0";
 const std::string kPriority = kV + "26.1.3.0";
@@ -30,18 +25,6 @@ const std::string kVendor = ".10.94.49.0.0.0";
 
 using S = CSurveillanceVlanDlg;
 using O = CSurveillanceOuiDlg;
-
-std::unique_ptr<Switch> Open8800()
-{
-    auto sw = std::make_unique<Switch>("TQX-8800");
-    if (!sw->ok())
-        return nullptr;
-    tqxtest::UseAgent(sw->port(), false, "2000");
-    g_nDevicePortNum = 24;
-    return sw;
-}
-
-QComboBox* Combo(QWidget& page, int nId) { return FindControl<QComboBox>(&page, nId); }
 
 QStringList Items(QWidget& page, int nId)
 {
@@ -95,10 +78,9 @@ bool Settled(Page& page)
 // the state is written.
 TEST(SurveillanceVlan, SettingsWrittenAndReadBack)
 {
-    App();
-    auto sw = Open8800();
-    ASSERT_NE(sw, nullptr);
-    ASSERT_TRUE(SnmpSet(sw->port(), {kV + "7.6.1.5.20", "i", "4"}));
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready());
+    ASSERT_TRUE(SnmpSet(sw.port(), {kV + "7.6.1.5.20", "i", "4"}));
     {
         CMessageRecorder boxes;
         S page;
@@ -111,15 +93,15 @@ TEST(SurveillanceVlan, SettingsWrittenAndReadBack)
         FindControl<QCheckBox>(&page, S::IDC_STATE)->setChecked(true);
         Choose(page, S::IDC_VLAN, QStringLiteral("20"));
         Choose(page, S::IDC_PRIORITY, QStringLiteral("High"));
-        sw->ClearLog();
+        sw.ClearLog();
         Click(page, S::IDC_APPLY);
         EXPECT_TRUE(boxes.texts.empty());
-        const auto sets = sw->Sets(1);
+        const auto sets = sw.Sets(1);
         ASSERT_EQ(sets.size(), 1u);
         EXPECT_EQ(OidsOf(sets[0]), (std::vector<std::string>{kVid, kPriority, kState}));
-        EXPECT_EQ(SnmpGetHex(sw->port(), kState), "1");
-        EXPECT_EQ(SnmpGetHex(sw->port(), kVid), "20");
-        EXPECT_EQ(SnmpGetHex(sw->port(), kPriority), "1");
+        EXPECT_EQ(SnmpGetHex(sw.port(), kState), "1");
+        EXPECT_EQ(SnmpGetHex(sw.port(), kVid), "20");
+        EXPECT_EQ(SnmpGetHex(sw.port(), kPriority), "1");
         page.reject();
     }
     S page;
@@ -129,23 +111,22 @@ TEST(SurveillanceVlan, SettingsWrittenAndReadBack)
     EXPECT_EQ(Combo(page, S::IDC_VLAN)->currentText(), "20");
     EXPECT_EQ(Combo(page, S::IDC_PRIORITY)->currentText(), "High");
     FindControl<QCheckBox>(&page, S::IDC_STATE)->setChecked(false);
-    sw->ClearLog();
+    sw.ClearLog();
     Click(page, S::IDC_APPLY);
-    const auto sets = sw->Sets(1);
+    const auto sets = sw.Sets(1);
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(OidsOf(sets[0]), std::vector<std::string>{kState});
-    EXPECT_EQ(SnmpGetHex(sw->port(), kState), "2");
-    EXPECT_EQ(SnmpGetHex(sw->port(), kVid), "20");
+    EXPECT_EQ(SnmpGetHex(sw.port(), kState), "2");
+    EXPECT_EQ(SnmpGetHex(sw.port(), kVid), "20");
 }
 
 // Asymmetric mode, or the voice VLAN on the chosen VLAN, stop Apply with its message before anything
 // is written, and the page shows the switch's settings again; the voice VLAN on another VLAN does not.
 TEST(SurveillanceVlan, ConflictsStopApply)
 {
-    App();
-    auto sw = Open8800();
-    ASSERT_NE(sw, nullptr);
-    ASSERT_TRUE(SnmpSet(sw->port(), {kV + "7.6.1.5.20", "i", "4", kV + "7.6.1.5.30", "i", "4"}));
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready());
+    ASSERT_TRUE(SnmpSet(sw.port(), {kV + "7.6.1.5.20", "i", "4", kV + "7.6.1.5.30", "i", "4"}));
     struct Case {
         const char* what;
         std::vector<std::string> arrange;  // snmpset triples
@@ -161,28 +142,28 @@ TEST(SurveillanceVlan, ConflictsStopApply)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // The asymmetric-mode write resets the VLANs: they are made again.
-        ASSERT_TRUE(SnmpSet(sw->port(), c.arrange));
-        SnmpSet(sw->port(), {kV + "7.6.1.5.20", "i", "4"});
-        SnmpSet(sw->port(), {kV + "7.6.1.5.30", "i", "4"});
+        ASSERT_TRUE(SnmpSet(sw.port(), c.arrange));
+        SnmpSet(sw.port(), {kV + "7.6.1.5.20", "i", "4"});
+        SnmpSet(sw.port(), {kV + "7.6.1.5.30", "i", "4"});
         CMessageRecorder boxes;
         S page;
         page.show();
         ASSERT_TRUE(Settled(page));
         FindControl<QCheckBox>(&page, S::IDC_STATE)->setChecked(true);
         Choose(page, S::IDC_VLAN, QString::fromLatin1(c.vlan));
-        sw->ClearLog();
+        sw.ClearLog();
         Click(page, S::IDC_APPLY);
         if (c.message) {
             EXPECT_EQ(boxes.texts, std::vector<std::string>{c.message});
-            EXPECT_TRUE(sw->Sets().empty());
+            EXPECT_TRUE(sw.Sets().empty());
             ASSERT_TRUE(Settled(page));
             EXPECT_FALSE(Checked(page, S::IDC_STATE));  // read again
-            EXPECT_EQ(SnmpGetHex(sw->port(), kState), "2");
+            EXPECT_EQ(SnmpGetHex(sw.port(), kState), "2");
         } else {
             EXPECT_TRUE(boxes.texts.empty());
-            EXPECT_EQ(sw->Sets(1).size(), 1u);
-            EXPECT_EQ(SnmpGetHex(sw->port(), kState), "1");
-            EXPECT_EQ(SnmpGetHex(sw->port(), kVid), "20");
+            EXPECT_EQ(sw.Sets(1).size(), 1u);
+            EXPECT_EQ(SnmpGetHex(sw.port(), kState), "1");
+            EXPECT_EQ(SnmpGetHex(sw.port(), kVid), "20");
         }
         page.reject();
     }
@@ -191,10 +172,9 @@ TEST(SurveillanceVlan, ConflictsStopApply)
 // What both pages refuse before sending anything, in the order of their checks.
 TEST(SurveillanceEntries, RefusalsSendNothing)
 {
-    App();
-    auto sw = Open8800();
-    ASSERT_NE(sw, nullptr);
-    ASSERT_TRUE(SnmpSet(sw->port(), {kOui + "5.0.28.240.0.0.1", "i", "4"}));
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready());
+    ASSERT_TRUE(SnmpSet(sw.port(), {kOui + "5.0.28.240.0.0.1", "i", "4"}));
     struct Case {
         bool bOuiPage;
         const char* description;
@@ -245,10 +225,10 @@ TEST(SurveillanceEntries, RefusalsSendNothing)
         }
         SetText(*page, S::IDC_DESCRIPTION, QString::fromUtf8(c.description));
         EXPECT_EQ(ListRows(*page, S::IDC_LIST).size(), 2u);
-        sw->ClearLog();
+        sw.ClearLog();
         Click(*page, S::IDC_ADD);
         EXPECT_EQ(boxes.texts, std::vector<std::string>{c.message});
-        EXPECT_TRUE(sw->Sets().empty());
+        EXPECT_TRUE(sw.Sets().empty());
         page->reject();
     }
 }
@@ -257,9 +237,8 @@ TEST(SurveillanceEntries, RefusalsSendNothing)
 // on both pages; the sixth user entry and deleting the vendor's are refused; Delete removes an entry.
 TEST(SurveillanceEntries, AddedListedAndDeleted)
 {
-    App();
-    auto sw = Open8800();
-    ASSERT_NE(sw, nullptr);
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready());
     const std::string device = ".0.28.240.18.52.86", oui = ".0.28.241.0.0.0";
     CMessageRecorder boxes;
     {
@@ -270,11 +249,11 @@ TEST(SurveillanceEntries, AddedListedAndDeleted)
         Choose(page, S::IDC_COMPONENT, QStringLiteral("Video_Encoder"));
         SetText(page, S::IDC_DESCRIPTION, QStringLiteral("lobby cam"));
         SetText(page, S::IDC_MAC, QStringLiteral("00-1c-f0-12-34-56"));
-        sw->ClearLog();
+        sw.ClearLog();
         Click(page, S::IDC_ADD);
         ASSERT_TRUE(Settled(page));
         EXPECT_TRUE(boxes.texts.empty());
-        const auto sets = sw->Sets(2);
+        const auto sets = sw.Sets(2);
         ASSERT_EQ(sets.size(), 2u);
         EXPECT_EQ(OidsOf(sets[0]), std::vector<std::string>{kOui + "5" + device});
         EXPECT_EQ(OidsOf(sets[1]), (std::vector<std::string>{kOui + "2" + device, kOui + "4" + device}));
@@ -289,11 +268,11 @@ TEST(SurveillanceEntries, AddedListedAndDeleted)
         ASSERT_TRUE(Settled(page));
         SetText(page, O::IDC_DESCRIPTION, QStringLiteral("recorders"));
         SetText(page, O::IDC_OUI, QStringLiteral("00-1C-F1-00-00-00"));
-        sw->ClearLog();
+        sw.ClearLog();
         Click(page, O::IDC_ADD);
         ASSERT_TRUE(Settled(page));
         EXPECT_TRUE(boxes.texts.empty());
-        const auto sets = sw->Sets(2);
+        const auto sets = sw.Sets(2);
         ASSERT_EQ(sets.size(), 2u);
         EXPECT_EQ(OidsOf(sets[1]), std::vector<std::string>{kOui + "2" + oui});
         EXPECT_EQ(ListRows(page, O::IDC_LIST),
@@ -302,7 +281,7 @@ TEST(SurveillanceEntries, AddedListedAndDeleted)
                         {"3", "Orvale", "0A-5E-31-00-00-00", "FF-FF-FF-00-00-00"}}));
         page.reject();
     }
-    const auto walk = WalkOui(sw->port());
+    const auto walk = WalkOui(sw.port());
     const auto has = [&](const std::string& line) { return std::find(walk.begin(), walk.end(), line) != walk.end(); };
     EXPECT_EQ(walk.size(), 15u);
     EXPECT_TRUE(has("1" + device + " = Hex-STRING: 00 1C F0 12 34 56 "));
@@ -313,13 +292,13 @@ TEST(SurveillanceEntries, AddedListedAndDeleted)
 
     // Three more user entries make five: the sixth is refused on both pages.
     for (const char* index : {"5.2.0.0.0.0.1", "5.2.0.0.0.0.2", "5.2.0.0.0.0.3"})
-        ASSERT_TRUE(SnmpSet(sw->port(), {kOui + index, "i", "4"}));
+        ASSERT_TRUE(SnmpSet(sw.port(), {kOui + index, "i", "4"}));
     O page;
     page.show();
     ASSERT_TRUE(Settled(page));
     ASSERT_EQ(ListRows(page, O::IDC_LIST).size(), 6u);
     SetText(page, O::IDC_OUI, QStringLiteral("02-00-00-00-00-04"));
-    sw->ClearLog();
+    sw.ClearLog();
     Click(page, O::IDC_ADD);
     {
         S settings;
@@ -331,7 +310,7 @@ TEST(SurveillanceEntries, AddedListedAndDeleted)
     }
     const std::string kFull = "OUI Table is full,Maximum user defined OUI is 5.";
     EXPECT_EQ(boxes.texts, (std::vector<std::string>{kFull, kFull}));
-    EXPECT_TRUE(sw->Sets().empty());
+    EXPECT_TRUE(sw.Sets().empty());
 
     // Delete: nothing selected, the vendor's entry (listed last), then the OUI added above.
     boxes.clear();
@@ -341,13 +320,13 @@ TEST(SurveillanceEntries, AddedListedAndDeleted)
     Click(page, O::IDC_DELETE);
     EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Please Selecte the OUI Entry you would to delete",
                                                      "The default Surveillance OUI can not be deleted."}));
-    EXPECT_TRUE(sw->Sets().empty());
+    EXPECT_TRUE(sw.Sets().empty());
     pList->SelectRow(1);
     ASSERT_EQ(pList->GetItemText(1, 2), "00-1C-F1-00-00-00");
     Click(page, O::IDC_DELETE);
     ASSERT_TRUE(Settled(page));
     EXPECT_EQ(ListRows(page, O::IDC_LIST).size(), 5u);
-    const auto after = WalkOui(sw->port());
+    const auto after = WalkOui(sw.port());
     EXPECT_EQ(after.size(), 25u);
     for (const std::string& line : after)
         EXPECT_EQ(line.find(oui), std::string::npos) << line;

@@ -11,7 +11,6 @@
 #include "pages/traffic/JumboFrameDlg.h"
 #include "pages/traffic/MulticastFilterDlg.h"
 
-#include "MessageRecorder.h"
 #include "config_support.h"
 
 #include <QCheckBox>
@@ -20,15 +19,11 @@
 
 #include <gtest/gtest.h>
 
-using namespace viewstest;
 using namespace configtest;
-using tqxtest::App;
-using tqxtest::CMessageRecorder;
-using tqxtest::WaitFor;
 
 namespace {
 
-const std::string kV = "1.3.6.1.4.1.32473.10.76.10.";
+const std::string kV = kSwitchMib;
 const std::string kJumbo = kV + "1.12.0";
 const std::string kMcastMode = kV + "7.8.1.2.";
 const std::string kVlanEntry = kV + "7.6.1.";
@@ -43,26 +38,6 @@ using D = CDhcpScreeningDlg;
 using L = CArpSpoofingDlg;
 using M = CMulticastFilterDlg;
 
-std::string Set(const std::string& oid, const std::string& tagValue)
-{
-    return "set " + oid + " " + tagValue;
-}
-
-// A TQX-8800 with the arranged objects, the pages pointed at it.
-std::unique_ptr<Switch> Open8800(const std::vector<std::string>& arrange = {})
-{
-    auto sw = std::make_unique<Switch>("TQX-8800");
-    if (!sw->ok() || !sw->Control(arrange))
-        return nullptr;
-    tqxtest::UseAgent(sw->port(), false, "2000");
-    g_nDevicePortNum = 24;
-    return sw;
-}
-
-QComboBox* Combo(QWidget& page, int nId)
-{
-    return FindControl<QComboBox>(&page, nId);
-}
 
 void Choose(QWidget& page, int nId, int nIndex)
 {
@@ -103,10 +78,9 @@ std::vector<std::string> OidsOf(const std::string& line)
 // switch holds. A write that gets no answer still had its message.
 TEST(JumboFrame, ApplyTellsThenWritesAndTheSwitchKeepsIt)
 {
-    App();
-    auto sw = Open8800();
-    ASSERT_NE(sw, nullptr);
-    EXPECT_EQ(SnmpGetHex(sw->port(), kJumbo), "2");
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready());
+    EXPECT_EQ(SnmpGetHex(sw.port(), kJumbo), "2");
     struct Case {
         bool bEnable;
         const char* message;
@@ -122,10 +96,10 @@ TEST(JumboFrame, ApplyTellsThenWritesAndTheSwitchKeepsIt)
         Click(page, CJumboFrameDlg::IDOK);
         EXPECT_EQ(boxes.texts, std::vector<std::string>{c.message});
         EXPECT_FALSE(page.isVisible());
-        EXPECT_EQ(SnmpGetHex(sw->port(), kJumbo), c.value);
+        EXPECT_EQ(SnmpGetHex(sw.port(), kJumbo), c.value);
     }
     // No answer: the message all the same, the setting unchanged.
-    ASSERT_TRUE(sw->Control({"drop 1"}));
+    ASSERT_TRUE(sw.Control({"drop 1"}));
     CMessageRecorder boxes;
     CJumboFrameDlg page;
     page.show();
@@ -133,19 +107,18 @@ TEST(JumboFrame, ApplyTellsThenWritesAndTheSwitchKeepsIt)
     Click(page, CJumboFrameDlg::IDOK);
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"Enabled Jumbo Frame"});
     EXPECT_FALSE(page.isVisible());
-    ASSERT_TRUE(sw->Control({"drop 0"}));
-    EXPECT_EQ(SnmpGetHex(sw->port(), kJumbo), "2");
+    ASSERT_TRUE(sw.Control({"drop 0"}));
+    EXPECT_EQ(SnmpGetHex(sw.port(), kJumbo), "2");
 }
 
 // The list holds a row per VLAN with its name; one VLAN is set alone, "All" sets every listed VLAN in
 // one request; a VLAN that is destroyed takes its row with it.
 TEST(MulticastFilter, OneVlanOrAllInOneRequest)
 {
-    App();
-    auto sw = Open8800();
-    ASSERT_NE(sw, nullptr);
-    ASSERT_TRUE(SnmpSet(sw->port(), {kVlanEntry + "5.2", "i", "4", kVlanEntry + "1.2", "s", "Office"}));
-    ASSERT_TRUE(SnmpSet(sw->port(), {kVlanEntry + "5.3", "i", "4"}));
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready());
+    ASSERT_TRUE(SnmpSet(sw.port(), {kVlanEntry + "5.2", "i", "4", kVlanEntry + "1.2", "s", "Office"}));
+    ASSERT_TRUE(SnmpSet(sw.port(), {kVlanEntry + "5.3", "i", "4"}));
     CMulticastFilterDlg page;
     page.show();
     const auto settled = [&] { return !page.IsReading() && Enabled(page, M::IDC_APPLY); };
@@ -155,30 +128,30 @@ TEST(MulticastFilter, OneVlanOrAllInOneRequest)
     ASSERT_EQ(Combo(page, M::IDC_VLAN)->count(), 3);
     EXPECT_EQ(Combo(page, M::IDC_VLAN)->currentText(), "1");
 
-    sw->ClearLog();
+    sw.ClearLog();
     Combo(page, M::IDC_VLAN)->setCurrentIndex(1);
     Combo(page, M::IDC_MODE)->setCurrentIndex(1);
     Click(page, M::IDC_APPLY);
     ASSERT_TRUE(WaitFor(settled, 10000));
-    ASSERT_EQ(sw->Sets(1).size(), 1u);
-    EXPECT_EQ(OidsOf(sw->Sets()[0]), std::vector<std::string>{kMcastMode + "2"});
-    EXPECT_EQ(SnmpGetHex(sw->port(), kMcastMode + "2"), "1");
-    EXPECT_EQ(SnmpGetHex(sw->port(), kMcastMode + "1"), "0");
+    ASSERT_EQ(sw.Sets(1).size(), 1u);
+    EXPECT_EQ(OidsOf(sw.Sets()[0]), std::vector<std::string>{kMcastMode + "2"});
+    EXPECT_EQ(SnmpGetHex(sw.port(), kMcastMode + "2"), "1");
+    EXPECT_EQ(SnmpGetHex(sw.port(), kMcastMode + "1"), "0");
     EXPECT_EQ(ListRows(page, M::IDC_LIST), (Rows{{"1", "default", fwd}, {"2", "Office", filter}, {"3", "", fwd}}));
 
-    sw->ClearLog();
+    sw.ClearLog();
     SetCheck(page, M::IDC_ALL, true);
     EXPECT_FALSE(Combo(page, M::IDC_VLAN)->isEnabled());
     Click(page, M::IDC_APPLY);
     ASSERT_TRUE(WaitFor(settled, 10000));
-    ASSERT_EQ(sw->Sets(1).size(), 1u);
-    EXPECT_EQ(OidsOf(sw->Sets()[0]), (std::vector<std::string>{kMcastMode + "1", kMcastMode + "2", kMcastMode + "3"}));
+    ASSERT_EQ(sw.Sets(1).size(), 1u);
+    EXPECT_EQ(OidsOf(sw.Sets()[0]), (std::vector<std::string>{kMcastMode + "1", kMcastMode + "2", kMcastMode + "3"}));
     for (const char* vid : {"1", "2", "3"})
-        EXPECT_EQ(SnmpGetHex(sw->port(), kMcastMode + vid), "1") << vid;
+        EXPECT_EQ(SnmpGetHex(sw.port(), kMcastMode + vid), "1") << vid;
     EXPECT_EQ(ListRows(page, M::IDC_LIST), (Rows{{"1", "default", filter}, {"2", "Office", filter}, {"3", "", filter}}));
 
-    ASSERT_TRUE(SnmpSet(sw->port(), {kVlanEntry + "5.3", "i", "6"}));
-    EXPECT_EQ(SnmpGetHex(sw->port(), kMcastMode + "3"), "");
+    ASSERT_TRUE(SnmpSet(sw.port(), {kVlanEntry + "5.3", "i", "6"}));
+    EXPECT_EQ(SnmpGetHex(sw.port(), kMcastMode + "3"), "");
     Click(page, M::IDC_REFRESH);
     ASSERT_TRUE(WaitFor(settled, 10000));
     EXPECT_EQ(ListRows(page, M::IDC_LIST).size(), 2u);
@@ -189,9 +162,8 @@ TEST(MulticastFilter, OneVlanOrAllInOneRequest)
 // nothing sent; a span over both is written, read back and listed.
 TEST(DhcpScreening, SpansKeepTrunksWhole)
 {
-    App();
-    auto sw = Open8800({Set(kTrunk1, kPorts6And7)});
-    ASSERT_NE(sw, nullptr);
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready({SetCommand(kTrunk1, kPorts6And7)}));
     const std::string trunk =
         "Cannot add ports with different DHCP Server Screening Port Settings to an aggregated link.";
     struct Case {
@@ -211,13 +183,13 @@ TEST(DhcpScreening, SpansKeepTrunksWhole)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CMessageRecorder boxes;
-        sw->ClearLog();
+        sw.ClearLog();
         Choose(page, D::IDC_FROM_PORT, c.nFrom - 1);
         Choose(page, D::IDC_TO_PORT, c.nTo - 1);
         Choose(page, D::IDC_STATE, c.nState);
         Click(page, D::IDC_APPLY);
         EXPECT_EQ(boxes.texts, std::vector<std::string>{c.message});
-        EXPECT_TRUE(sw->Sets().empty());
+        EXPECT_TRUE(sw.Sets().empty());
     }
     {
         // To Port below From Port is put back to From Port.
@@ -228,14 +200,14 @@ TEST(DhcpScreening, SpansKeepTrunksWhole)
         EXPECT_EQ(Combo(page, D::IDC_TO_PORT)->currentText(), "10");
     }
     CMessageRecorder boxes;
-    sw->ClearLog();
+    sw.ClearLog();
     Choose(page, D::IDC_FROM_PORT, 2);
     Choose(page, D::IDC_TO_PORT, 6);
     Choose(page, D::IDC_STATE, 1);
     Click(page, D::IDC_APPLY);
     EXPECT_TRUE(boxes.texts.empty());
-    EXPECT_EQ(sw->Sets(1).size(), 1u);
-    EXPECT_EQ(SnmpGetHex(sw->port(), kDhcp), "3E 00 00 00");  // ports 3 to 7, padded as written
+    EXPECT_EQ(sw.Sets(1).size(), 1u);
+    EXPECT_EQ(SnmpGetHex(sw.port(), kDhcp), "3E 00 00 00");  // ports 3 to 7, padded as written
     const Rows rows = ListRows(page, D::IDC_LIST);
     ASSERT_EQ(rows.size(), 24u);
     for (int p = 1; p <= 24; ++p)
@@ -252,9 +224,8 @@ TEST(DhcpScreening, SpansKeepTrunksWhole)
 // trunk. Last, a valid entry whose question is cancelled sends nothing either.
 TEST(ArpSpoofing, EveryRefusalOfTheAddPageShowsItsMessageAndSendsNothing)
 {
-    App();
-    auto sw = Open8800({Set(kTrunk1, kPorts6And7)});
-    ASSERT_NE(sw, nullptr);
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready({SetCommand(kTrunk1, kPorts6And7)}));
     const std::string format = "Please enter correct IP format(ex:192.168.0.10)";
     const std::string invalid = "Invalid IP.", invalid2 = "Invalid  IP.", multicastIp = "Multicast IP is not allowed";
     const std::string mac = "Please enter correct MAC format(ex:00-00-00-00-00-01)";
@@ -294,11 +265,11 @@ TEST(ArpSpoofing, EveryRefusalOfTheAddPageShowsItsMessageAndSendsNothing)
         page.show();
         ASSERT_TRUE(WaitFor([&] { return !page.IsReadingTrunks(); }, 10000));
         FillArp(page, QString::fromLatin1(c.ip), QString::fromStdString(c.strMac), c.ports);
-        sw->ClearLog();
+        sw.ClearLog();
         Click(page, A::IDC_APPLY);
         EXPECT_EQ(boxes.texts, std::vector<std::string>{c.message});
         EXPECT_TRUE(boxes.asked.empty());
-        EXPECT_TRUE(sw->Sets().empty());
+        EXPECT_TRUE(sw.Sets().empty());
         EXPECT_TRUE(page.isVisible());
         page.reject();
     }
@@ -307,12 +278,12 @@ TEST(ArpSpoofing, EveryRefusalOfTheAddPageShowsItsMessageAndSendsNothing)
     page.show();
     ASSERT_TRUE(WaitFor([&] { return !page.IsReadingTrunks(); }, 10000));
     FillArp(page, QStringLiteral("10.1.2.3"), QString::fromStdString(good), {6, 7});
-    sw->ClearLog();
+    sw.ClearLog();
     Click(page, A::IDC_APPLY);
     EXPECT_TRUE(boxes.texts.empty());
     ASSERT_EQ(boxes.requests.size(), 1u);
     EXPECT_EQ(boxes.asked, std::vector<std::string>{"Make sure the host IP and MAC exists or you will lose the connection."});
-    EXPECT_TRUE(sw->Sets().empty());
+    EXPECT_TRUE(sw.Sets().empty());
     page.reject();
 }
 
@@ -320,9 +291,8 @@ TEST(ArpSpoofing, EveryRefusalOfTheAddPageShowsItsMessageAndSendsNothing)
 // its port ranges; Delete removes it; Delete without a row and Add at 64 entries are refused.
 TEST(ArpSpoofing, AddListAndDelete)
 {
-    App();
-    auto sw = Open8800({Set(kTrunk1, kPorts6And7)});
-    ASSERT_NE(sw, nullptr);
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready({SetCommand(kTrunk1, kPorts6And7)}));
     CMessageRecorder boxes(true);
     CArpSpoofingDlg list;
     list.show();
@@ -338,37 +308,37 @@ TEST(ArpSpoofing, AddListAndDelete)
                 Click(add, A::IDC_APPLY);
             },
             [](CPageDlg& p) { return !static_cast<CArpSpoofingAddDlg&>(p).IsReadingTrunks(); });
-        sw->ClearLog();
+        sw.ClearLog();
         Click(list, L::IDC_ADD);
         EXPECT_EQ(runner.nRuns, 1);
     }
     EXPECT_TRUE(boxes.texts.empty());
     ASSERT_TRUE(WaitFor(settled, 10000));
     const std::string index = ".192.168.1.1";
-    const std::vector<std::string> sets = sw->Sets(3);
+    const std::vector<std::string> sets = sw.Sets(3);
     ASSERT_EQ(sets.size(), 3u);
     EXPECT_EQ(OidsOf(sets[0]), std::vector<std::string>{kArp + "4" + index});
     EXPECT_EQ(OidsOf(sets[1]), (std::vector<std::string>{kArp + "2" + index, kArp + "3" + index}));
     EXPECT_EQ(OidsOf(sets[2]), std::vector<std::string>{kArp + "4" + index});
-    EXPECT_EQ(SnmpGetHex(sw->port(), kArp + "2" + index), "00 1C F0 12 34 56");
-    EXPECT_EQ(SnmpGetHex(sw->port(), kArp + "3" + index), "E6 80 00 00");
-    EXPECT_EQ(SnmpGetHex(sw->port(), kArp + "4" + index), "1");
+    EXPECT_EQ(SnmpGetHex(sw.port(), kArp + "2" + index), "00 1C F0 12 34 56");
+    EXPECT_EQ(SnmpGetHex(sw.port(), kArp + "3" + index), "E6 80 00 00");
+    EXPECT_EQ(SnmpGetHex(sw.port(), kArp + "4" + index), "1");
     EXPECT_EQ(ListRows(list, L::IDC_LIST), (Rows{{"1", "192.168.1.1", "00-1C-F0-12-34-56", "1-3,6-7,9"}}));
     EXPECT_EQ(Text(list, L::IDC_TOTAL), "1");
     // A picture of the page with its entry for whoever looks at the build's results.
     QDir().mkpath(QStringLiteral(TQX_BINARY_DIR "/tests/pages/artefacts"));
     list.grab().save(QStringLiteral(TQX_BINARY_DIR "/tests/pages/artefacts/page-196-arp.png"));
 
-    sw->ClearLog();
+    sw.ClearLog();
     Click(list, L::IDC_DELETE);
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"Please select the entry you would be delete!"});
-    EXPECT_TRUE(sw->Sets().empty());
+    EXPECT_TRUE(sw.Sets().empty());
     boxes.clear();
     FindControl<CListCtrl>(&list, L::IDC_LIST)->SelectRow(0);
     Click(list, L::IDC_DELETE);
     ASSERT_TRUE(WaitFor(settled, 10000));
     EXPECT_TRUE(boxes.texts.empty());
-    EXPECT_EQ(SnmpGetHex(sw->port(), kArp + "4" + index), "");
+    EXPECT_EQ(SnmpGetHex(sw.port(), kArp + "4" + index), "");
     EXPECT_TRUE(ListRows(list, L::IDC_LIST).empty());
     list.reject();
 
@@ -376,12 +346,12 @@ TEST(ArpSpoofing, AddListAndDelete)
     std::vector<std::string> arrange;
     for (int n = 1; n <= 64; ++n) {
         const std::string ip = "10.0." + std::to_string(n / 200) + "." + std::to_string(n % 200 + 1);
-        arrange.push_back(Set(kArp + "1." + ip, "64 " + ip));
-        arrange.push_back(Set(kArp + "2." + ip, "4x 001CF0000001"));
-        arrange.push_back(Set(kArp + "3." + ip, "4x 800000"));
-        arrange.push_back(Set(kArp + "4." + ip, "2 1"));
+        arrange.push_back(SetCommand(kArp + "1." + ip, "64 " + ip));
+        arrange.push_back(SetCommand(kArp + "2." + ip, "4x 001CF0000001"));
+        arrange.push_back(SetCommand(kArp + "3." + ip, "4x 800000"));
+        arrange.push_back(SetCommand(kArp + "4." + ip, "2 1"));
     }
-    ASSERT_TRUE(sw->Control(arrange)) << sw->LastError();
+    ASSERT_TRUE(sw.Control(arrange)) << sw.LastError();
     CArpSpoofingDlg full;
     full.show();
     ASSERT_TRUE(WaitFor([&] { return !full.IsReading() && Text(full, L::IDC_TOTAL) == "64"; }, 20000));
@@ -397,9 +367,8 @@ TEST(ArpSpoofing, AddListAndDelete)
 // trunk.
 TEST(TrafficSwitch, RefusesWhatASwitchRefuses)
 {
-    App();
-    auto sw = Open8800({Set(kTrunk1, kPorts6And7)});
-    ASSERT_NE(sw, nullptr);
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready({SetCommand(kTrunk1, kPorts6And7)}));
     const std::string good = "001CF0123456";
     struct Case {
         const char* what;
@@ -425,19 +394,18 @@ TEST(TrafficSwitch, RefusesWhatASwitchRefuses)
          {kArp + "4.10.0.0.1", "i", "4", kArp + "2.10.0.0.1", "x", good, kArp + "3.10.0.0.1", "x", "06000000"}, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SnmpSet(sw->port(), c.args), c.bTaken) << c.what;
-    EXPECT_EQ(SnmpGetHex(sw->port(), kDhcp), "06 00 00 00");
-    EXPECT_EQ(SnmpGetHex(sw->port(), kArp + "1.10.0.0.1"), "10.0.0.1");  // the gateway column spells the index
-    EXPECT_EQ(SnmpGetHex(sw->port(), kArp + "4.10.0.0.2"), "");
+        EXPECT_EQ(SnmpSet(sw.port(), c.args), c.bTaken) << c.what;
+    EXPECT_EQ(SnmpGetHex(sw.port(), kDhcp), "06 00 00 00");
+    EXPECT_EQ(SnmpGetHex(sw.port(), kArp + "1.10.0.0.1"), "10.0.0.1");  // the gateway column spells the index
+    EXPECT_EQ(SnmpGetHex(sw.port(), kArp + "4.10.0.0.2"), "");
 }
 
 // Every check of the 802.1X global page in its order, one row each: its message and no SET, the
 // timers included (nothing is written before all of them are checked).
 TEST(Dot1xGlobal, EveryRefusalShowsItsMessageAndSendsNothing)
 {
-    App();
-    auto sw = Open8800();
-    ASSERT_NE(sw, nullptr);
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready());
     using G = CDot1xGlobalDlg;
     const std::string ip = "Invalid RADIUS Server IP Address.";
     struct Case {
@@ -480,10 +448,10 @@ TEST(Dot1xGlobal, EveryRefusalShowsItsMessageAndSendsNothing)
                            G::IDC_MAX_REQ, G::IDC_REAUTH_PERIOD};
         for (int i = 0; i < 6; ++i)
             SetText(page, ids[i], QString::fromLatin1(c.timers[static_cast<std::size_t>(i)]));
-        sw->ClearLog();
+        sw.ClearLog();
         Click(page, G::IDC_APPLY);
         EXPECT_EQ(boxes.texts, std::vector<std::string>{c.message});
-        EXPECT_TRUE(sw->Sets().empty());
+        EXPECT_TRUE(sw.Sets().empty());
         page.reject();
     }
 }
@@ -492,9 +460,8 @@ TEST(Dot1xGlobal, EveryRefusalShowsItsMessageAndSendsNothing)
 // timers; the key shows in no trace line and reads back empty. Unchecked, only the state is written.
 TEST(Dot1xGlobal, SettingsAreWrittenAndTheKeyStaysSecret)
 {
-    App();
-    auto sw = Open8800();
-    ASSERT_NE(sw, nullptr);
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready());
     using G = CDot1xGlobalDlg;
     const QString key = QStringLiteral("Radius-Key-4711");
     tqxtest::TraceRecorder trace;
@@ -516,25 +483,25 @@ TEST(Dot1xGlobal, SettingsAreWrittenAndTheKeyStaysSecret)
         for (const auto& [id, value] : timers)
             SetText(page, id, QString::fromLatin1(value));
         Combo(page, G::IDC_REAUTH_ENABLED)->setCurrentIndex(0);
-        sw->ClearLog();
+        sw.ClearLog();
         Click(page, G::IDC_APPLY);
         EXPECT_TRUE(boxes.texts.empty());
-        const std::vector<std::string> sets = sw->Sets(2);
+        const std::vector<std::string> sets = sw.Sets(2);
         ASSERT_EQ(sets.size(), 2u);
         EXPECT_EQ(OidsOf(sets[0]), (std::vector<std::string>{kV + "11.2.1.0", kV + "11.1.1.0", kV + "11.1.2.0"}));
         EXPECT_EQ(OidsOf(sets[1]).size(), 7u);
         page.reject();
     }
-    EXPECT_EQ(SnmpGetHex(sw->port(), kV + "11.2.1.0"), "1");
-    EXPECT_EQ(SnmpGetHex(sw->port(), kV + "11.1.1.0"), "10.0.0.5");
-    EXPECT_EQ(SnmpGetHex(sw->port(), kV + "11.1.2.0"), "");  // a secret reads as an empty text
+    EXPECT_EQ(SnmpGetHex(sw.port(), kV + "11.2.1.0"), "1");
+    EXPECT_EQ(SnmpGetHex(sw.port(), kV + "11.1.1.0"), "10.0.0.5");
+    EXPECT_EQ(SnmpGetHex(sw.port(), kV + "11.1.2.0"), "");  // a secret reads as an empty text
     const char* const expected[] = {"0", "15", "20", "25", "10", "4294967295", "1"};
     for (int n = 2; n <= 8; ++n)
-        EXPECT_EQ(SnmpGetHex(sw->port(), kV + "11.2." + std::to_string(n) + ".0"), expected[n - 2]) << n;
+        EXPECT_EQ(SnmpGetHex(sw.port(), kV + "11.2." + std::to_string(n) + ".0"), expected[n - 2]) << n;
     for (const std::string& line : trace.lines())
         EXPECT_EQ(line.find(key.toStdString()), std::string::npos) << line;
-    EXPECT_EQ(sw->Requests().size() > 0, true);
-    for (const std::string& line : sw->Requests())
+    EXPECT_EQ(sw.Requests().size() > 0, true);
+    for (const std::string& line : sw.Requests())
         EXPECT_EQ(line.find(key.toStdString()), std::string::npos) << line;
 
     CDot1xGlobalDlg page;
@@ -543,13 +510,13 @@ TEST(Dot1xGlobal, SettingsAreWrittenAndTheKeyStaysSecret)
     EXPECT_TRUE(Checked(page, G::IDC_ENABLE));
     EXPECT_EQ(FindControl<CIpAddressCtrl>(&page, G::IDC_RADIUS_IP)->Address(), "10.0.0.5");
     SetCheck(page, G::IDC_ENABLE, false);
-    sw->ClearLog();
+    sw.ClearLog();
     Click(page, G::IDC_APPLY);
-    const std::vector<std::string> sets = sw->Sets(1);
+    const std::vector<std::string> sets = sw.Sets(1);
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(OidsOf(sets[0]), std::vector<std::string>{kV + "11.2.1.0"});
-    EXPECT_EQ(SnmpGetHex(sw->port(), kV + "11.2.1.0"), "2");
-    EXPECT_EQ(SnmpGetHex(sw->port(), kV + "11.2.2.0"), "0");  // the timers stay
+    EXPECT_EQ(SnmpGetHex(sw.port(), kV + "11.2.1.0"), "2");
+    EXPECT_EQ(SnmpGetHex(sw.port(), kV + "11.2.2.0"), "0");  // the timers stay
     page.reject();
 }
 
@@ -598,34 +565,30 @@ TEST(Dot1xPort, TheCoverageAndTrunkRules)
 // ports go out in two requests of 30 and 10 bindings, and the list shows what the switch holds.
 TEST(Dot1xPort, SpansAreWrittenThirtyPortsARequest)
 {
-    App();
     using P = CDot1xPortDlg;
     {
         std::vector<std::string> arrange;
         for (int p = 2; p <= 24; ++p)
-            arrange.push_back(Set(kV + "11.2.9.1.2." + std::to_string(p), "2 1"));
-        auto sw = Open8800(arrange);
-        ASSERT_NE(sw, nullptr);
+            arrange.push_back(SetCommand(kV + "11.2.9.1.2." + std::to_string(p), "2 1"));
+        PageSwitch sw("TQX-8800", {.nPorts = 24});
+        ASSERT_TRUE(sw.Ready(arrange));
         CMessageRecorder boxes;
         CDot1xPortDlg page;
         page.show();
         ASSERT_TRUE(WaitFor([&] { return !page.IsReading(); }, 10000));
         ASSERT_EQ(ListRows(page, P::IDC_LIST).size(), 24u);
         EXPECT_EQ(ListRows(page, P::IDC_LIST)[1][2], "forceUnauthorized");
-        sw->ClearLog();
+        sw.ClearLog();
         Click(page, P::IDC_APPLY);  // port 1 to port 1, forceUnauthorized
         EXPECT_EQ(boxes.texts,
                   std::vector<std::string>{"Could not set all port  Force Unauthorized to the port access control."});
-        EXPECT_TRUE(sw->Sets().empty());
+        EXPECT_TRUE(sw.Sets().empty());
         // The switch refuses it too.
-        EXPECT_FALSE(SnmpSet(sw->port(), {kV + "11.2.9.1.2.1", "i", "1"}));
+        EXPECT_FALSE(SnmpSet(sw.port(), {kV + "11.2.9.1.2.1", "i", "1"}));
         page.reject();
     }
-    auto sw = std::make_unique<Switch>("TQX-8848");
-    ASSERT_TRUE(sw->ok());
-    tqxtest::UseAgent(sw->port(), false, "2000");
-    g_nDevicePortNum = 48;
-    ASSERT_TRUE(sw->Control({Set(kV + "11.2.1.0", "2 1")}));
+    PageSwitch sw("TQX-8848", {.nPorts = 48});
+    ASSERT_TRUE(sw.Ready({SetCommand(kV + "11.2.1.0", "2 1")}));
     CMessageRecorder boxes;
     CDot1xPortDlg page;
     page.show();
@@ -633,16 +596,16 @@ TEST(Dot1xPort, SpansAreWrittenThirtyPortsARequest)
     Combo(page, P::IDC_FROM_PORT)->setCurrentIndex(0);
     Combo(page, P::IDC_TO_PORT)->setCurrentIndex(39);
     Combo(page, P::IDC_CONTROL)->setCurrentIndex(1);
-    sw->ClearLog();
+    sw.ClearLog();
     Click(page, P::IDC_APPLY);
     EXPECT_TRUE(boxes.texts.empty());
-    const std::vector<std::string> sets = sw->Sets(2);
+    const std::vector<std::string> sets = sw.Sets(2);
     ASSERT_EQ(sets.size(), 2u);
     EXPECT_EQ(OidsOf(sets[0]).size(), 30u);
     EXPECT_EQ(OidsOf(sets[1]).size(), 10u);
     EXPECT_EQ(OidsOf(sets[1]).back(), kV + "11.2.9.1.2.40");
-    EXPECT_EQ(SnmpGetHex(sw->port(), kV + "11.2.9.1.2.40"), "2");
-    EXPECT_EQ(SnmpGetHex(sw->port(), kV + "11.2.9.1.2.41"), "3");
+    EXPECT_EQ(SnmpGetHex(sw.port(), kV + "11.2.9.1.2.40"), "2");
+    EXPECT_EQ(SnmpGetHex(sw.port(), kV + "11.2.9.1.2.41"), "3");
     ASSERT_TRUE(WaitFor([&] { return !page.IsReading() && ListRows(page, P::IDC_LIST).size() == 48u; }, 10000))
         << ListRows(page, P::IDC_LIST).size() << " reading " << page.IsReading();
     const Rows rows = ListRows(page, P::IDC_LIST);

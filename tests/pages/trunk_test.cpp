@@ -6,28 +6,25 @@
 #include "pages/trunk/TrunkMemberDlg.h"
 #include "pages/trunk/TrunkValidator.h"
 
-#include "MessageRecorder.h"
 #include "config_support.h"
 
 #include <QComboBox>
 
 #include <gtest/gtest.h>
 
-using namespace viewstest;
 using namespace configtest;
-using tqxtest::App;
-using tqxtest::CMessageRecorder;
-using tqxtest::WaitFor;
 
 namespace {
 
-const std::string kV = "1.3.6.1.4.1.32473.10.76.10.";
+const std::string kV = kSwitchMib;
 const std::string kMembers = kV + "8.1.3.1.2.";
 const std::string kMode = kV + "8.1.3.1.3.";
 
-std::string Set(const std::string& tail, const std::string& tagValue)
+// The trunk page shown and its list read.
+bool ShowAndRead(CTrunkConfigDlg& page)
 {
-    return "set " + kV + tail + " " + tagValue;
+    page.show();
+    return WaitFor([&] { return !page.IsRefreshing(); }, 20000);
 }
 
 // Opens the member page of trunk 1 (LACP, no members yet), waits for the validator's reads, checks
@@ -53,7 +50,6 @@ std::vector<std::string> TryMembers(const std::vector<int>& ports, bool* pAccept
 
 TEST(TrunkValidator, EachCheckRefusesItsConflictOnTheAgent)
 {
-    App();
     struct Case {
         const char* what;
         std::vector<std::string> arrange;  // control commands
@@ -62,52 +58,49 @@ TEST(TrunkValidator, EachCheckRefusesItsConflictOnTheAgent)
     const Case cases[] = {
         {"1 port 4 in trunk 2", {"set " + kMembers + "2 4x 10000000"},
          "Cannot add the port as it is a member of another aggregated link !"},
-        {"2 medium", {Set("1.13.1.7.4", "2 3")}, "Cannot add ports of different types to an aggregated link !"},
-        {"3 half duplex", {Set("1.13.1.2.3", "2 3")}, "Cannot add a port in half-duplex mode to an aggregated link."},
-        {"3 speed", {Set("1.13.1.2.4", "2 4")}, "Cannot add ports of different speed to an aggregated link."},
-        {"4 DHCP screening", {Set("14.7.1.0", "4x 200000")},
+        {"2 medium", {SetSwitch("1.13.1.7.4", "2 3")}, "Cannot add ports of different types to an aggregated link !"},
+        {"3 half duplex", {SetSwitch("1.13.1.2.3", "2 3")}, "Cannot add a port in half-duplex mode to an aggregated link."},
+        {"3 speed", {SetSwitch("1.13.1.2.4", "2 4")}, "Cannot add ports of different speed to an aggregated link."},
+        {"4 DHCP screening", {SetSwitch("14.7.1.0", "4x 200000")},
          "Cannot add ports with different DHCP Server Screening Port Settings to an aggregated link."},
-        {"5 802.1X port", {Set("11.2.1.0", "2 1"), Set("11.2.9.1.2.3", "2 2")},
+        {"5 802.1X port", {SetSwitch("11.2.1.0", "2 1"), SetSwitch("11.2.9.1.2.3", "2 2")},
          "Cannot add the 802.1X-enabled port to an aggregated link."},
-        {"5 802.1X other state", {Set("11.2.1.0", "2 1"), Set("11.2.9.1.2.3", "2 1"), Set("11.2.9.1.2.4", "2 1")},
+        {"5 802.1X other state", {SetSwitch("11.2.1.0", "2 1"), SetSwitch("11.2.9.1.2.3", "2 1"), SetSwitch("11.2.9.1.2.4", "2 1")},
          "Setting the Channel Mode Fail."},
-        {"6 untagged in VLAN 1 alone", {Set("7.6.1.4.1", "4x dfffff")},
+        {"6 untagged in VLAN 1 alone", {SetSwitch("7.6.1.4.1", "4x dfffff")},
          "Cannot add ports with different VLAN configurations to an aggregated link !"},
-        {"7 auto-learn", {Set("9.2.0", "4x efffff")}, "Cannot add a Auto-learn disabled port to an aggregated link."},
-        {"8 priority", {Set("12.3.1.1.2.4", "2 5")},
+        {"7 auto-learn", {SetSwitch("9.2.0", "4x efffff")}, "Cannot add a Auto-learn disabled port to an aggregated link."},
+        {"8 priority", {SetSwitch("12.3.1.1.2.4", "2 5")},
          "Cannot add ports with different 802.1p default priorities to an aggregated link."},
-        {"8 PVID", {Set("7.7.1.1.4", "66 2")}, "Cannot add ports with different PVIDs to an aggregated link."},
-        {"8 port security", {Set("14.2.1.1.2.3", "2 1"), Set("14.2.1.1.2.4", "2 1")},
+        {"8 PVID", {SetSwitch("7.7.1.1.4", "66 2")}, "Cannot add ports with different PVIDs to an aggregated link."},
+        {"8 port security", {SetSwitch("14.2.1.1.2.3", "2 1"), SetSwitch("14.2.1.1.2.4", "2 1")},
          "Cannot add a port-security anabled port to an aggregated link."},
-        {"8 loop detection", {Set("17.4.1.2.3", "2 1"), Set("17.4.1.2.4", "2 1")},
+        {"8 loop detection", {SetSwitch("17.4.1.2.3", "2 1"), SetSwitch("17.4.1.2.4", "2 1")},
          "Cannot add a LBD-enabled port to an aggregated link."},
-        {"9 mirror source", {Set("18.4.0", "4x 200000")},
+        {"9 mirror source", {SetSwitch("18.4.0", "4x 200000")},
          "Cannot add ports of Port Mirror enable ports to an aggregated link."},
-        {"10 mirror target", {Set("18.1.0", "2 1"), Set("18.2.0", "2 4")}, "Cannot add a mirror port to an aggregated link."},
-        {"11 ARP spoofing", {Set("14.3.1.1.3.1", "4x 100000")},
+        {"10 mirror target", {SetSwitch("18.1.0", "2 1"), SetSwitch("18.2.0", "2 4")}, "Cannot add a mirror port to an aggregated link."},
+        {"11 ARP spoofing", {SetSwitch("14.3.1.1.3.1", "4x 100000")},
          "Cannot add ports of ARP Spoofing Prevent enable ports to an aggregated link."},
-        {"12 rate control", {Set("13.1.2.1.3.4", "2 7")},
+        {"12 rate control", {SetSwitch("13.1.2.1.3.4", "2 7")},
          "Cannot add ports with different rate control configurations to an aggregated link."},
-        {"13 STP port setting", {Set("6.1.1.0", "2 1"), Set("6.2.1.17.4", "2 9")},
+        {"13 STP port setting", {SetSwitch("6.1.1.0", "2 1"), SetSwitch("6.2.1.17.4", "2 9")},
          "Cannot add a port with different RSTP port setting to an aggregated link. "},
-        {"14 voice VLAN auto", {Set("21.1.6.1.2.4", "2 1")},
+        {"14 voice VLAN auto", {SetSwitch("21.1.6.1.2.4", "2 1")},
          "Cannot add a port in Voice Vlan Auto mode to an aggregated link."},
-        {"15 FDB destination hit", {Set("9.3.1.3.1", "2 3")},
+        {"15 FDB destination hit", {SetSwitch("9.3.1.3.1", "2 3")},
          "Cannot add ports with different FDB-destination-hit configurations to an aggregated link."},
-        {"16 ACL", {Set("15.2.1.1.10.1", "4x 200000")}, "Cannot add an ACL enabled port to an aggregated link."},
-        {"17 surveillance auto", {Set("26.1.1.0", "2 1"), Set("26.1.5.1.2.3", "2 1")},
+        {"16 ACL", {SetSwitch("15.2.1.1.10.1", "4x 200000")}, "Cannot add an ACL enabled port to an aggregated link."},
+        {"17 surveillance auto", {SetSwitch("26.1.1.0", "2 1"), SetSwitch("26.1.5.1.2.3", "2 1")},
          "Cannot add a port in  Auto Surveillance VLAN Auto mode to an aggregated link"},
-        {"17 surveillance dynamic", {Set("26.1.1.0", "2 1"), Set("26.1.5.1.2.3", "2 2"), Set("26.1.5.1.2.4", "2 2"),
-                                     Set("26.1.5.1.3.4", "2 2")},
+        {"17 surveillance dynamic", {SetSwitch("26.1.1.0", "2 1"), SetSwitch("26.1.5.1.2.3", "2 2"), SetSwitch("26.1.5.1.2.4", "2 2"),
+                                     SetSwitch("26.1.5.1.3.4", "2 2")},
          "Cannot add a port in Auto Surveillance Vlan Auto dynamic mode to an aggregated link"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Switch sw("TQX-8800");
-        ASSERT_TRUE(sw.ok());
-        ASSERT_TRUE(sw.Control(c.arrange)) << sw.LastError();
-        tqxtest::UseAgent(sw.port(), false, "2000");
-        g_nDevicePortNum = 24;
+        PageSwitch sw("TQX-8800", {.nPorts = 24});
+        ASSERT_TRUE(sw.Ready(c.arrange));
         sw.ClearLog();
         EXPECT_EQ(TryMembers({3, 4}), std::vector<std::string>{c.message});
         EXPECT_TRUE(sw.Sets().empty()) << sw.Sets().front();
@@ -118,19 +111,14 @@ TEST(TrunkValidator, EachCheckRefusesItsConflictOnTheAgent)
 // STP is off; the agent then holds exactly the bitmap.
 TEST(TrunkValidator, MembersWithoutAConflictAreWritten)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
-    ASSERT_TRUE(sw.Control({Set("6.1.1.0", "2 2"), Set("6.2.1.17.4", "2 9")})) << sw.LastError();
-    tqxtest::UseAgent(sw.port(), false, "2000");
-    g_nDevicePortNum = 24;
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready({SetSwitch("6.1.1.0", "2 2"), SetSwitch("6.2.1.17.4", "2 9")}));
     sw.ClearLog();
     bool bAccepted = false;
     EXPECT_TRUE(TryMembers({3, 4, 20}, &bAccepted).empty());
     EXPECT_TRUE(bAccepted);
     // The agent's request log reaches the test through a pipe: wait for the line, not for a time.
-    tqxtest::WaitFor([&] { return !sw.Sets().empty(); }, 5000);
-    const auto sets = sw.Sets();
+    const auto sets = sw.Sets(1);
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_NE(sets[0].find(kMembers + "1"), std::string::npos) << sets[0];
     EXPECT_NE(sets[0].find(kMode + "1"), std::string::npos) << sets[0];
@@ -145,13 +133,9 @@ TEST(TrunkValidator, MembersWithoutAConflictAreWritten)
 
 TEST(TrunkMemberPage, CountsAreCheckedFirst)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
     // Port 2 sits in trunk 3: the count checks come before the validator's.
-    ASSERT_TRUE(sw.Control({"set " + kMembers + "3 4x 40000000"})) << sw.LastError();
-    tqxtest::UseAgent(sw.port(), false, "2000");
-    g_nDevicePortNum = 24;
+    ASSERT_TRUE(sw.Ready({SetCommand(kMembers + "3", "4x 40000000")}));
     sw.ClearLog();
     EXPECT_EQ(TryMembers({2}), std::vector<std::string>{"The mininum port members for an aggregated link is 2 !"});
     EXPECT_EQ(TryMembers({}), std::vector<std::string>{"The mininum port members for an aggregated link is 2 !"});
@@ -192,19 +176,13 @@ TEST(TrunkValidator, UniformityAndUnreadValues)
 
 TEST(TrunkPage, ListsTheTrunksAndWritesStateAndMode)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
-    ASSERT_TRUE(sw.Control({"set " + kMembers + "2 4x 0c000000", "set " + kMode + "2 2 2", "set " + kMode + "3 2 3",
-                            "set " + kV + "8.1.2.0 2 1"}))
-        << sw.LastError();
-    tqxtest::UseAgent(sw.port(), false, "2000");
-    g_nDevicePortNum = 24;
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready({SetCommand(kMembers + "2", "4x 0c000000"), SetCommand(kMode + "2", "2 2"),
+                          SetCommand(kMode + "3", "2 3"), SetSwitch("8.1.2.0", "2 1")}));
     CMessageRecorder boxes(true);
     CTrunkConfigDlg page;
-    page.show();
+    ASSERT_TRUE(ShowAndRead(page));
     EXPECT_EQ(page.windowTitle(), QStringLiteral("Trunk Configuration"));
-    ASSERT_TRUE(WaitFor([&] { return !page.IsRefreshing(); }, 20000));
     Rows rows = ListRows(page, CTrunkConfigDlg::IDC_LIST);
     ASSERT_EQ(rows.size(), 8u) << Describe(rows);
     EXPECT_EQ(rows[1], (std::vector<std::string>{"2", "Static", "5,6"}));
@@ -253,17 +231,12 @@ TEST(TrunkPage, ListsTheTrunksAndWritesStateAndMode)
 // PortMember runs the member page with the selected trunk; its OK refreshes the list.
 TEST(TrunkPage, PortMemberEditsTheSelectedTrunk)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
-    ASSERT_TRUE(sw.Control({"set " + kMembers + "4 4x 00030000", "set " + kMode + "4 2 2", "set " + kV + "8.1.2.0 2 1"}))
-        << sw.LastError();
-    tqxtest::UseAgent(sw.port(), false, "2000");
-    g_nDevicePortNum = 24;
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready({SetCommand(kMembers + "4", "4x 00030000"), SetCommand(kMode + "4", "2 2"),
+                          SetSwitch("8.1.2.0", "2 1")}));
     CMessageRecorder boxes(true);
     CTrunkConfigDlg page;
-    page.show();
-    ASSERT_TRUE(WaitFor([&] { return !page.IsRefreshing(); }, 20000));
+    ASSERT_TRUE(ShowAndRead(page));
     page.OnSelectRow(3);
     int nRuns = 0;
     CPageDlg::SetSubPageRunner([&](CPageDlg& sub) {

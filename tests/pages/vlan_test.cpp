@@ -9,18 +9,13 @@
 #include "pages/vlan/VlanConfigDlg.h"
 #include "pages/vlan/VlanEditDlg.h"
 
-#include "MessageRecorder.h"
 #include "config_support.h"
 
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
-using namespace viewstest;
 using namespace configtest;
-using tqxtest::App;
-using tqxtest::CMessageRecorder;
-using tqxtest::WaitFor;
 
 namespace {
 
@@ -39,6 +34,10 @@ std::string ListOfHex(const std::string& hex, int nPortNum)
     return strList.toStdString();
 }
 
+// The edit page's three boxes of a port: tagged, untagged, not a member.
+const int T = CVlanEditDlg::IDC_TAG_BASE, U = CVlanEditDlg::IDC_UNTAG_BASE, X = CVlanEditDlg::IDC_NOT_MEMBER_BASE;
+using Choices = std::vector<std::pair<int, int>>;  // port, box base
+
 bool Settled(const CVlanConfigDlg& page)
 {
     return !page.IsRefreshing() && Enabled(page, CVlanConfigDlg::IDC_REFRESH);
@@ -51,6 +50,43 @@ int RowOf(const QWidget& page, const std::string& vid)
         if (rows[r][0] == vid)
             return static_cast<int>(r);
     return -1;
+}
+
+// The listed row of VLAN vid; empty when it is not listed.
+std::vector<std::string> RowFor(const QWidget& page, const std::string& vid)
+{
+    const int r = RowOf(page, vid);
+    return r < 0 ? std::vector<std::string>{} : ListRows(page, CVlanConfigDlg::IDC_LIST)[static_cast<std::size_t>(r)];
+}
+
+// The page's read ended (at most ms), and VLAN vid, when given, is listed.
+bool WaitSettled(const CVlanConfigDlg& page, const char* vid = nullptr, int ms = 20000)
+{
+    return WaitFor([&] { return Settled(page) && (!vid || RowOf(page, vid) >= 0); }, ms);
+}
+
+// Shows the page and waits as WaitSettled does.
+bool ShowAndWait(CVlanConfigDlg& page, const char* vid = nullptr, int ms = 20000)
+{
+    page.show();
+    return WaitSettled(page, vid, ms);
+}
+
+void Select(CVlanConfigDlg& page, const std::string& vid)
+{
+    FindControl<CListCtrl>(&page, CVlanConfigDlg::IDC_LIST)->SelectRow(RowOf(page, vid));
+}
+
+// VLAN vid on the agent as snmpget shows it: egress ports, untagged ports, row state.
+std::vector<std::string> OnAgent(std::uint16_t port, const std::string& vid)
+{
+    return {SnmpGetHex(port, kEgress + vid), SnmpGetHex(port, kUntagged + vid), SnmpGetHex(port, kRowState + vid)};
+}
+
+// The edit page once it has read the trunks (at most 10 s).
+bool TrunksRead(CVlanEditDlg& edit)
+{
+    return WaitFor([&] { return !edit.Helper().Trunks().IsRunning(); }, 10000);
 }
 
 // Runs the VLAN page's sub-pages with drive(page) once their reads are done.
@@ -83,24 +119,61 @@ void Choose(CPageDlg& page, int nPort, int nBase)
     Click(page, nBase + nPort);
 }
 
+// What a sub-page run by a button did: how many times it ran, and whether OK left it open.
+struct SubPageRun {
+    int nRuns = 0;
+    bool bStayedOpen = false;
+};
+
+// Opens the sub-page of button nButton, fills it, presses OK.
+SubPageRun RunSubPage(CVlanConfigDlg& page, int nButton, const std::function<void(CPageDlg&)>& fill)
+{
+    SubPageRun run;
+    SubPages sub([&](CPageDlg& p) {
+        fill(p);
+        Click(p, CPageDlg::IDOK);
+        run.bStayedOpen = p.isVisible();
+    });
+    Click(page, nButton);
+    run.nRuns = sub.nRuns;
+    return run;
+}
+
+// Add: VID vid, the name when one is given, the ports' choices, OK.
+SubPageRun AddVlan(CVlanConfigDlg& page, const QString& vid, const Choices& choices, const QString& name = {})
+{
+    return RunSubPage(page, CVlanConfigDlg::IDC_ADD, [&](CPageDlg& edit) {
+        SetText(edit, CVlanEditDlg::IDC_VID, vid);
+        if (!name.isEmpty())
+            SetText(edit, CVlanEditDlg::IDC_NAME, name);
+        for (const auto& [port, base] : choices)
+            Choose(edit, port, base);
+    });
+}
+
+// VLAN vid selected, Edit: the ports' choices, OK.
+SubPageRun EditVlan(CVlanConfigDlg& page, const std::string& vid, const Choices& choices)
+{
+    Select(page, vid);
+    return RunSubPage(page, CVlanConfigDlg::IDC_EDIT, [&](CPageDlg& edit) {
+        for (const auto& [port, base] : choices)
+            Choose(edit, port, base);
+    });
+}
+
 } // namespace
 
 TEST(VlanPage, CreatesEditsAndDeletesAVlanThatReadsBackAsWritten)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
     // Asymmetric VLANs on, so that a port may be untagged in VLAN 1 and a new VLAN alike.
-    ASSERT_TRUE(sw.Control({"set 1.3.6.1.4.1.32473.10.76.10.7.5.0 2 1"})) << sw.LastError();
+    ASSERT_TRUE(sw.Ready({"set 1.3.6.1.4.1.32473.10.76.10.7.5.0 2 1"}));
     // VLAN 300 exists but is not in service: it is not listed.
     ASSERT_TRUE(SnmpSet(sw.port(), {kRowState + "300", "i", "5"}));
-    tqxtest::UseAgent(sw.port(), false, "2000");
-    g_nDevicePortNum = 24;
     CMessageRecorder boxes(true);
 
     CVlanConfigDlg page;
-    page.show();
-    ASSERT_TRUE(WaitFor([&] { return Settled(page); }, 20000));
+    ASSERT_TRUE(ShowAndWait(page));
     EXPECT_EQ(page.windowTitle(), QStringLiteral("802.1Q VLAN Configuration"));
     EXPECT_TRUE(Checked(page, CVlanConfigDlg::IDC_ASYMMETRIC));
     // VLAN 1 as the agent has it.
@@ -120,8 +193,8 @@ TEST(VlanPage, CreatesEditsAndDeletesAVlanThatReadsBackAsWritten)
             SetText(edit, CVlanEditDlg::IDC_VID, QStringLiteral("100"));
             SetText(edit, CVlanEditDlg::IDC_NAME, QStringLiteral("Lab-100"));
             for (int p : {1, 2, 24})
-                Choose(edit, p, CVlanEditDlg::IDC_TAG_BASE);
-            Choose(edit, 3, CVlanEditDlg::IDC_UNTAG_BASE);
+                Choose(edit, p, T);
+            Choose(edit, 3, U);
             Click(edit, CPageDlg::IDOK);
         });
         Click(page, CVlanConfigDlg::IDC_ADD);
@@ -129,44 +202,37 @@ TEST(VlanPage, CreatesEditsAndDeletesAVlanThatReadsBackAsWritten)
     }
     EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
     // 24 ports: hex e00001 padded to e0000100, four bytes.
-    EXPECT_EQ(SnmpGetHex(sw.port(), kEgress + "100"), "E0 00 01 00");
-    EXPECT_EQ(SnmpGetHex(sw.port(), kUntagged + "100"), "20 00 00 00");
-    EXPECT_EQ(SnmpGetHex(sw.port(), kRowState + "100"), "1");
-    ASSERT_TRUE(WaitFor([&] { return Settled(page) && RowOf(page, "100") >= 0; }, 20000));
-    rows = ListRows(page, CVlanConfigDlg::IDC_LIST);
-    EXPECT_EQ(rows[static_cast<std::size_t>(RowOf(page, "100"))],
-              (std::vector<std::string>{"100", "Lab-100", "4", "1,2,3,24", "3"}));
+    EXPECT_EQ(OnAgent(sw.port(), "100"), (std::vector<std::string>{"E0 00 01 00", "20 00 00 00", "1"}));
+    ASSERT_TRUE(WaitSettled(page, "100"));
+    EXPECT_EQ(RowFor(page, "100"), (std::vector<std::string>{"100", "Lab-100", "4", "1,2,3,24", "3"}));
 
     // Edit it: port 3 becomes tagged, port 5 untagged, port 24 leaves; the name stays.
-    FindControl<CListCtrl>(&page, CVlanConfigDlg::IDC_LIST)->SelectRow(RowOf(page, "100"));
+    Select(page, "100");
     {
         SubPages sub([](CPageDlg& edit) {
             EXPECT_EQ(edit.windowTitle(), QStringLiteral("Edit VLAN"));
             EXPECT_FALSE(FindControl<QLineEdit>(&edit, CVlanEditDlg::IDC_VID)->isEnabled());
             EXPECT_EQ(FindControl<QLineEdit>(&edit, CVlanEditDlg::IDC_NAME)->text(), QStringLiteral("Lab-100"));
-            EXPECT_TRUE(Checked(edit, CVlanEditDlg::IDC_UNTAG_BASE + 3));
-            EXPECT_TRUE(Checked(edit, CVlanEditDlg::IDC_TAG_BASE + 24));
-            Choose(edit, 3, CVlanEditDlg::IDC_TAG_BASE);
-            Choose(edit, 5, CVlanEditDlg::IDC_UNTAG_BASE);
-            Choose(edit, 24, CVlanEditDlg::IDC_NOT_MEMBER_BASE);
+            EXPECT_TRUE(Checked(edit, U + 3));
+            EXPECT_TRUE(Checked(edit, T + 24));
+            Choose(edit, 3, T);
+            Choose(edit, 5, U);
+            Choose(edit, 24, X);
             Click(edit, CPageDlg::IDOK);
         });
         Click(page, CVlanConfigDlg::IDC_EDIT);
         EXPECT_EQ(sub.nRuns, 1);
     }
-    EXPECT_EQ(SnmpGetHex(sw.port(), kEgress + "100"), "E8 00 00 00");
-    EXPECT_EQ(SnmpGetHex(sw.port(), kUntagged + "100"), "08 00 00 00");
-    EXPECT_EQ(SnmpGetHex(sw.port(), kRowState + "100"), "1");
-    ASSERT_TRUE(WaitFor([&] { return Settled(page) && RowOf(page, "100") >= 0; }, 20000));
-    EXPECT_EQ(ListRows(page, CVlanConfigDlg::IDC_LIST)[static_cast<std::size_t>(RowOf(page, "100"))],
-              (std::vector<std::string>{"100", "Lab-100", "4", "1,2,3,5", "5"}));
+    EXPECT_EQ(OnAgent(sw.port(), "100"), (std::vector<std::string>{"E8 00 00 00", "08 00 00 00", "1"}));
+    ASSERT_TRUE(WaitSettled(page, "100"));
+    EXPECT_EQ(RowFor(page, "100"), (std::vector<std::string>{"100", "Lab-100", "4", "1,2,3,5", "5"}));
 
     // Delete it after the question.
-    FindControl<CListCtrl>(&page, CVlanConfigDlg::IDC_LIST)->SelectRow(RowOf(page, "100"));
+    Select(page, "100");
     Click(page, CVlanConfigDlg::IDC_DELETE);
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0], "The VLAN 100 settings in IGMP Snooping and MAC Address Table maybe be affected,continue?");
-    ASSERT_TRUE(WaitFor([&] { return Settled(page); }, 20000));
+    ASSERT_TRUE(WaitSettled(page));
     EXPECT_EQ(RowOf(page, "100"), -1);
     EXPECT_EQ(SnmpGetHex(sw.port(), kRowState + "100"), "");
     EXPECT_TRUE(boxes.texts.empty());
@@ -175,66 +241,42 @@ TEST(VlanPage, CreatesEditsAndDeletesAVlanThatReadsBackAsWritten)
 
 TEST(VlanPage, ANonAsciiNameRoundTripsAsUtf8)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
-    tqxtest::UseAgent(sw.port(), false, "2000");
-    g_nDevicePortNum = 24;
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready());
     CMessageRecorder boxes(true);
     CVlanConfigDlg page;
-    page.show();
-    ASSERT_TRUE(WaitFor([&] { return Settled(page); }, 20000));
+    ASSERT_TRUE(ShowAndWait(page));
     const QString name = QStringLiteral("B\u00fcro-\u00c4\u00d6 \u65e5");
-    SubPages sub([&](CPageDlg& edit) {
-        SetText(edit, CVlanEditDlg::IDC_VID, QStringLiteral("42"));
-        SetText(edit, CVlanEditDlg::IDC_NAME, name);
-        Choose(edit, 7, CVlanEditDlg::IDC_TAG_BASE);
-        Click(edit, CPageDlg::IDOK);
-    });
-    Click(page, CVlanConfigDlg::IDC_ADD);
+    AddVlan(page, QStringLiteral("42"), {{7, T}}, name);
     EXPECT_TRUE(boxes.texts.empty());
     EXPECT_EQ(SnmpGetHex(sw.port(), kName + "42"), "42 C3 BC 72 6F 2D C3 84 C3 96 20 E6 97 A5");
-    ASSERT_TRUE(WaitFor([&] { return Settled(page) && RowOf(page, "42") >= 0; }, 20000));
-    EXPECT_EQ(ListRows(page, CVlanConfigDlg::IDC_LIST)[static_cast<std::size_t>(RowOf(page, "42"))][1],
-              name.toStdString());
+    ASSERT_TRUE(WaitSettled(page, "42"));
+    EXPECT_EQ(RowFor(page, "42").at(1), name.toStdString());
     page.accept();
 }
 
 // Every refusal of the list page and the add/edit page: its message, in its order, and no SET.
 TEST(VlanPage, RefusalsShowTheirTextAndSendNothing)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
     // Trunk 1 holds ports 5 and 6; VLAN 100 exists with ports 1 and 2.
-    ASSERT_TRUE(sw.Control({"set " + kTrunkMembers + "1 4x 0c000000"})) << sw.LastError();
-    tqxtest::UseAgent(sw.port(), false, "2000");
-    g_nDevicePortNum = 24;
+    ASSERT_TRUE(sw.Ready({"set " + kTrunkMembers + "1 4x 0c000000"}));
     {
         CMessageRecorder boxes(true);
         CVlanConfigDlg page;
-        page.show();
-        ASSERT_TRUE(WaitFor([&] { return Settled(page); }, 20000));
-        SubPages sub([](CPageDlg& edit) {
-            SetText(edit, CVlanEditDlg::IDC_VID, QStringLiteral("100"));
-            Choose(edit, 1, CVlanEditDlg::IDC_TAG_BASE);
-            Choose(edit, 2, CVlanEditDlg::IDC_TAG_BASE);
-            Click(edit, CPageDlg::IDOK);
-        });
-        Click(page, CVlanConfigDlg::IDC_ADD);
-        ASSERT_TRUE(WaitFor([&] { return Settled(page) && RowOf(page, "100") >= 0; }, 20000));
+        ASSERT_TRUE(ShowAndWait(page));
+        AddVlan(page, QStringLiteral("100"), {{1, T}, {2, T}});
+        ASSERT_TRUE(WaitSettled(page, "100"));
         page.accept();
     }
 
     CMessageRecorder boxes(false);
     CVlanConfigDlg page;
-    page.show();
-    ASSERT_TRUE(WaitFor([&] { return Settled(page) && RowOf(page, "100") >= 0; }, 20000));
+    ASSERT_TRUE(ShowAndWait(page, "100"));
     sw.ClearLog();
-    auto* pList = FindControl<CListCtrl>(&page, CVlanConfigDlg::IDC_LIST);
 
     // The list page: no selection (information icon), VLAN 1, a question answered Cancel.
-    pList->clearSelection();
+    FindControl<CListCtrl>(&page, CVlanConfigDlg::IDC_LIST)->clearSelection();
     Click(page, CVlanConfigDlg::IDC_EDIT);
     Click(page, CVlanConfigDlg::IDC_DELETE);
     ASSERT_EQ(boxes.requests.size(), 2u);
@@ -243,12 +285,12 @@ TEST(VlanPage, RefusalsShowTheirTextAndSendNothing)
     EXPECT_EQ(boxes.requests[0].icon, MsgIcon::Information);
     EXPECT_EQ(boxes.requests[1].icon, MsgIcon::Information);
     boxes.clear();
-    pList->SelectRow(RowOf(page, "1"));
+    Select(page, "1");
     Click(page, CVlanConfigDlg::IDC_DELETE);
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"Can't delete the VLAN!"});
     EXPECT_TRUE(boxes.asked.empty());
     boxes.clear();
-    pList->SelectRow(RowOf(page, "100"));
+    Select(page, "100");
     Click(page, CVlanConfigDlg::IDC_DELETE);  // Cancel
     EXPECT_EQ(boxes.asked.size(), 1u);
     boxes.clear();
@@ -263,10 +305,9 @@ TEST(VlanPage, RefusalsShowTheirTextAndSendNothing)
         bool bAdd;
         int nVid;
         QString vid, name;
-        std::vector<std::pair<int, int>> choices;  // port, box base
+        Choices choices;
         std::string message;
     };
-    const int T = CVlanEditDlg::IDC_TAG_BASE, U = CVlanEditDlg::IDC_UNTAG_BASE, X = CVlanEditDlg::IDC_NOT_MEMBER_BASE;
     const std::string kRange = "Invalid VLAN ID, VLAN ID should be (2-4094) !";
     const Case cases[] = {
         {"VID 1", true, 0, "1", "", {{1, T}}, kRange},
@@ -286,7 +327,7 @@ TEST(VlanPage, RefusalsShowTheirTextAndSendNothing)
         SCOPED_TRACE(c.what);
         CVlanEditDlg edit(c.bAdd, 24, page.Vlans(), 1, c.nVid);
         edit.show();
-        ASSERT_TRUE(WaitFor([&] { return !edit.Helper().Trunks().IsRunning(); }, 10000));
+        ASSERT_TRUE(TrunksRead(edit));
         if (c.bAdd)
             SetText(edit, CVlanEditDlg::IDC_VID, c.vid);
         SetText(edit, CVlanEditDlg::IDC_NAME, c.name);
@@ -303,7 +344,7 @@ TEST(VlanPage, RefusalsShowTheirTextAndSendNothing)
         VlanList only = {VlanEntry{7, "seven", "4", "", 1, 0}};
         CVlanEditDlg edit(false, 24, only, 1, 7);
         edit.show();
-        ASSERT_TRUE(WaitFor([&] { return !edit.Helper().Trunks().IsRunning(); }, 10000));
+        ASSERT_TRUE(TrunksRead(edit));
         Choose(edit, 4, X);
         Click(edit, CPageDlg::IDOK);
         EXPECT_EQ(boxes.texts, std::vector<std::string>{"You have to include at least one member in the vlan"});
@@ -317,11 +358,8 @@ TEST(VlanPage, RefusalsShowTheirTextAndSendNothing)
 // The edits keep their limits, and the three boxes of a port are one choice.
 TEST(VlanEditPage, EditLimitsAndTheThreeBoxChoice)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
-    tqxtest::UseAgent(sw.port(), false, "2000");
-    g_nDevicePortNum = 24;
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready());
     // Port 3 is untagged in VLAN 1 and port 9 in VLAN 20, which the page edits.
     const VlanList vlans = {VlanEntry{1, "default", "1,2,3,4", "1,2,3", 4, 3}, VlanEntry{20, "twenty", "8,9", "9", 2, 1}};
     {
@@ -334,21 +372,21 @@ TEST(VlanEditPage, EditLimitsAndTheThreeBoxChoice)
         Type(pName, QString(25, QLatin1Char('n')));
         EXPECT_EQ(pName->text(), QString(20, QLatin1Char('n')));
         // Every port starts as not a member; a click on the checked box keeps it.
-        EXPECT_TRUE(Checked(add, CVlanEditDlg::IDC_NOT_MEMBER_BASE + 10));
-        Click(add, CVlanEditDlg::IDC_NOT_MEMBER_BASE + 10);
-        EXPECT_TRUE(Checked(add, CVlanEditDlg::IDC_NOT_MEMBER_BASE + 10));
-        Choose(add, 10, CVlanEditDlg::IDC_TAG_BASE);
+        EXPECT_TRUE(Checked(add, X + 10));
+        Click(add, X + 10);
+        EXPECT_TRUE(Checked(add, X + 10));
+        Choose(add, 10, T);
         EXPECT_EQ(add.Choice(10), CVlanEditDlg::kTag);
-        EXPECT_FALSE(Checked(add, CVlanEditDlg::IDC_NOT_MEMBER_BASE + 10));
-        Choose(add, 10, CVlanEditDlg::IDC_UNTAG_BASE);
+        EXPECT_FALSE(Checked(add, X + 10));
+        Choose(add, 10, U);
         EXPECT_EQ(add.Choice(10), CVlanEditDlg::kUntag);
-        EXPECT_FALSE(Checked(add, CVlanEditDlg::IDC_TAG_BASE + 10));
+        EXPECT_FALSE(Checked(add, T + 10));
         // Asymmetric mode off: a port untagged elsewhere cannot be untagged here, and nothing changes.
-        Choose(add, 3, CVlanEditDlg::IDC_TAG_BASE);
-        Choose(add, 3, CVlanEditDlg::IDC_UNTAG_BASE);
+        Choose(add, 3, T);
+        Choose(add, 3, U);
         EXPECT_EQ(add.Choice(3), CVlanEditDlg::kTag);
-        EXPECT_TRUE(Checked(add, CVlanEditDlg::IDC_TAG_BASE + 3));
-        EXPECT_FALSE(Checked(add, CVlanEditDlg::IDC_UNTAG_BASE + 3));
+        EXPECT_TRUE(Checked(add, T + 3));
+        EXPECT_FALSE(Checked(add, U + 3));
         add.reject();
     }
     {
@@ -358,9 +396,9 @@ TEST(VlanEditPage, EditLimitsAndTheThreeBoxChoice)
         EXPECT_EQ(edit.Choice(8), CVlanEditDlg::kTag);
         EXPECT_EQ(edit.Choice(9), CVlanEditDlg::kUntag);
         EXPECT_EQ(edit.UntaggedAnywhere(), QStringLiteral("1,2,3,9"));
-        Choose(edit, 9, CVlanEditDlg::IDC_TAG_BASE);
+        Choose(edit, 9, T);
         EXPECT_EQ(edit.UntaggedAnywhere(), QStringLiteral("1,2,3"));
-        Choose(edit, 9, CVlanEditDlg::IDC_UNTAG_BASE);
+        Choose(edit, 9, U);
         EXPECT_EQ(edit.Choice(9), CVlanEditDlg::kUntag);
         edit.reject();
     }
@@ -369,21 +407,17 @@ TEST(VlanEditPage, EditLimitsAndTheThreeBoxChoice)
 // With 256 VLANs listed, Add says so and sends nothing.
 TEST(VlanPage, TheTwoHundredFiftySeventhVlanIsRefused)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready());
     for (int nFirst = 2; nFirst <= 256; nFirst += 20) {
         std::vector<std::string> args;
         for (int v = nFirst; v < nFirst + 20 && v <= 256; ++v)
             args.insert(args.end(), {kRowState + std::to_string(v), "i", "4"});
         ASSERT_TRUE(SnmpSet(sw.port(), args)) << nFirst;
     }
-    tqxtest::UseAgent(sw.port(), false, "2000");
-    g_nDevicePortNum = 24;
     CMessageRecorder boxes(true);
     CVlanConfigDlg page;
-    page.show();
-    ASSERT_TRUE(WaitFor([&] { return Settled(page); }, 60000));
+    ASSERT_TRUE(ShowAndWait(page, nullptr, 60000));
     ASSERT_EQ(ListRows(page, CVlanConfigDlg::IDC_LIST).size(), 256u);
     EXPECT_EQ(page.Vlans().size(), 256u);
     sw.ClearLog();
@@ -398,15 +432,11 @@ TEST(VlanPage, TheTwoHundredFiftySeventhVlanIsRefused)
 // Write access off: Add, Edit, Delete and PVID stay off, whatever the refresh does.
 TEST(VlanPage, WithoutWriteAccessTheWriteButtonsStayOff)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
-    tqxtest::UseAgent(sw.port(), false, "2000");
-    g_nDevicePortNum = 24;
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready());
     g_bWriteAccess = false;
     CVlanConfigDlg page;
-    page.show();
-    ASSERT_TRUE(WaitFor([&] { return Settled(page); }, 20000));
+    ASSERT_TRUE(ShowAndWait(page));
     EXPECT_EQ(ListRows(page, CVlanConfigDlg::IDC_LIST).size(), 1u);
     for (int nId : {CVlanConfigDlg::IDC_ADD, CVlanConfigDlg::IDC_EDIT, CVlanConfigDlg::IDC_DELETE, CVlanConfigDlg::IDC_PVID})
         EXPECT_FALSE(Enabled(page, nId)) << nId;
@@ -419,25 +449,16 @@ TEST(VlanPage, WithoutWriteAccessTheWriteButtonsStayOff)
 // Voice and surveillance VLANs keep the mode and their VLANs.
 TEST(VlanPage, VoiceAndSurveillanceVlansAreKept)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
-    tqxtest::UseAgent(sw.port(), false, "2000");
-    g_nDevicePortNum = 24;
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready());
     CMessageRecorder boxes(true);
     {
         // VLAN 30 with a member, then voice VLAN 30 and surveillance VLAN 31 switched on.
         CVlanConfigDlg page;
-        page.show();
-        ASSERT_TRUE(WaitFor([&] { return Settled(page); }, 20000));
+        ASSERT_TRUE(ShowAndWait(page));
         for (const char* vid : {"30", "31"}) {
-            ASSERT_TRUE(WaitFor([&] { return Settled(page); }, 20000));
-            SubPages sub([vid](CPageDlg& edit) {
-                SetText(edit, CVlanEditDlg::IDC_VID, QString::fromLatin1(vid));
-                Choose(edit, 11, CVlanEditDlg::IDC_TAG_BASE);
-                Click(edit, CPageDlg::IDOK);
-            });
-            Click(page, CVlanConfigDlg::IDC_ADD);
+            ASSERT_TRUE(WaitSettled(page));
+            AddVlan(page, QString::fromLatin1(vid), {{11, T}});
         }
         page.accept();
     }
@@ -446,13 +467,11 @@ TEST(VlanPage, VoiceAndSurveillanceVlansAreKept)
         << sw.LastError();
     boxes.clear();
     CVlanConfigDlg page;
-    page.show();
-    ASSERT_TRUE(WaitFor([&] { return Settled(page) && RowOf(page, "31") >= 0; }, 20000));
+    ASSERT_TRUE(ShowAndWait(page, "31"));
     sw.ClearLog();
-    auto* pList = FindControl<CListCtrl>(&page, CVlanConfigDlg::IDC_LIST);
-    pList->SelectRow(RowOf(page, "30"));
+    Select(page, "30");
     Click(page, CVlanConfigDlg::IDC_DELETE);
-    pList->SelectRow(RowOf(page, "31"));
+    Select(page, "31");
     Click(page, CVlanConfigDlg::IDC_DELETE);
     FindControl<QCheckBox>(&page, CVlanConfigDlg::IDC_ASYMMETRIC)->setChecked(true);
     Click(page, CVlanConfigDlg::IDC_APPLY);
@@ -472,81 +491,36 @@ TEST(VlanPage, VoiceAndSurveillanceVlansAreKept)
 // member is refused at once; VLAN 100 is checked when it is activated again.
 TEST(VlanPage, RefusedWritesActivateNothingAndAreReported)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
-    tqxtest::UseAgent(sw.port(), false, "2000");
-    g_nDevicePortNum = 24;
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
+    ASSERT_TRUE(sw.Ready());
     CMessageRecorder boxes(true);
     CVlanConfigDlg page;
-    page.show();
-    ASSERT_TRUE(WaitFor([&] { return Settled(page); }, 20000));
-    auto* pList = FindControl<CListCtrl>(&page, CVlanConfigDlg::IDC_LIST);
+    ASSERT_TRUE(ShowAndWait(page));
     // Port 7 leaves VLAN 1, then comes back untagged.
-    pList->SelectRow(RowOf(page, "1"));
-    {
-        SubPages sub([](CPageDlg& edit) {
-            Choose(edit, 7, CVlanEditDlg::IDC_NOT_MEMBER_BASE);
-            Click(edit, CPageDlg::IDOK);
-        });
-        Click(page, CVlanConfigDlg::IDC_EDIT);
-    }
+    EditVlan(page, "1", {{7, X}});
     EXPECT_TRUE(boxes.texts.empty());
     EXPECT_EQ(SnmpGetHex(sw.port(), kEgress + "1"), "FD FF FF 00");
-    ASSERT_TRUE(WaitFor([&] { return Settled(page); }, 20000));
-    pList->SelectRow(RowOf(page, "1"));
-    bool bStayedOpen = false;
-    {
-        SubPages sub([&](CPageDlg& edit) {
-            Choose(edit, 7, CVlanEditDlg::IDC_UNTAG_BASE);
-            Click(edit, CPageDlg::IDOK);
-            bStayedOpen = edit.isVisible();
-        });
-        Click(page, CVlanConfigDlg::IDC_EDIT);
-    }
-    EXPECT_TRUE(bStayedOpen);
+    ASSERT_TRUE(WaitSettled(page));
+    EXPECT_TRUE(EditVlan(page, "1", {{7, U}}).bStayedOpen);
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"Setting the VLAN member ports failed."});
     EXPECT_EQ(ListOfHex(SnmpGetHex(sw.port(), kEgress + "1"), 24), "1,2,3,4,5,6,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24");
     EXPECT_EQ(ListOfHex(SnmpGetHex(sw.port(), kUntagged + "1"), 24), "1,2,3,4,5,6,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24");
     EXPECT_EQ(SnmpGetHex(sw.port(), kRowState + "1"), "1");
     boxes.clear();
     // Back as a tagged member first, then untagged.
-    for (const int nBox : {CVlanEditDlg::IDC_TAG_BASE, CVlanEditDlg::IDC_UNTAG_BASE}) {
-        ASSERT_TRUE(WaitFor([&] { return Settled(page); }, 20000));
-        pList->SelectRow(RowOf(page, "1"));
-        SubPages sub([nBox](CPageDlg& edit) {
-            Choose(edit, 7, nBox);
-            Click(edit, CPageDlg::IDOK);
-        });
-        Click(page, CVlanConfigDlg::IDC_EDIT);
-        EXPECT_EQ(sub.nRuns, 1);
+    for (const int nBox : {T, U}) {
+        ASSERT_TRUE(WaitSettled(page));
+        EXPECT_EQ(EditVlan(page, "1", {{7, nBox}}).nRuns, 1);
     }
     EXPECT_TRUE(boxes.texts.empty());
     EXPECT_EQ(SnmpGetHex(sw.port(), kUntagged + "1"), "FF FF FF 00");
-    ASSERT_TRUE(WaitFor([&] { return Settled(page); }, 20000));
+    ASSERT_TRUE(WaitSettled(page));
 
     // VLAN 100 with port 1; port 2 is forbidden in it, so it cannot be activated holding port 2.
-    {
-        SubPages sub([](CPageDlg& edit) {
-            SetText(edit, CVlanEditDlg::IDC_VID, QStringLiteral("100"));
-            Choose(edit, 1, CVlanEditDlg::IDC_TAG_BASE);
-            Click(edit, CPageDlg::IDOK);
-        });
-        Click(page, CVlanConfigDlg::IDC_ADD);
-    }
-    ASSERT_TRUE(WaitFor([&] { return Settled(page) && RowOf(page, "100") >= 0; }, 20000));
+    AddVlan(page, QStringLiteral("100"), {{1, T}});
+    ASSERT_TRUE(WaitSettled(page, "100"));
     ASSERT_TRUE(sw.Control({"set 1.3.6.1.4.1.32473.10.76.10.7.6.1.3.100 4x 40000000"})) << sw.LastError();
-    pList->SelectRow(RowOf(page, "100"));
-    bStayedOpen = false;
-    {
-        SubPages sub([&](CPageDlg& edit) {
-            Choose(edit, 2, CVlanEditDlg::IDC_TAG_BASE);
-            Click(edit, CPageDlg::IDOK);
-            bStayedOpen = edit.isVisible();
-        });
-        Click(page, CVlanConfigDlg::IDC_EDIT);
-    }
-    EXPECT_TRUE(bStayedOpen);
+    EXPECT_TRUE(EditVlan(page, "100", {{2, T}}).bStayedOpen);
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"Setting the VLAN member ports failed."});
     EXPECT_EQ(SnmpGetHex(sw.port(), kEgress + "100"), "80 00 00 00");
     EXPECT_EQ(SnmpGetHex(sw.port(), kRowState + "100"), "1");
@@ -555,25 +529,13 @@ TEST(VlanPage, RefusedWritesActivateNothingAndAreReported)
 
 TEST(PvidPage, WritesInTwoBatchesOnA48PortSwitch)
 {
-    App();
-    Switch sw("TQX-8848");
-    ASSERT_TRUE(sw.ok());
-    tqxtest::UseAgent(sw.port(), false, "2000");
-    g_nDevicePortNum = 48;
+    PageSwitch sw("TQX-8848", {.nPorts = 48});
+    ASSERT_TRUE(sw.Ready());
     CMessageRecorder boxes(true);
     CVlanConfigDlg page;
-    page.show();
-    ASSERT_TRUE(WaitFor([&] { return Settled(page); }, 20000));
-    {
-        SubPages sub([](CPageDlg& edit) {
-            SetText(edit, CVlanEditDlg::IDC_VID, QStringLiteral("100"));
-            for (int p : {5, 47})
-                Choose(edit, p, CVlanEditDlg::IDC_TAG_BASE);
-            Click(edit, CPageDlg::IDOK);
-        });
-        Click(page, CVlanConfigDlg::IDC_ADD);
-    }
-    ASSERT_TRUE(WaitFor([&] { return Settled(page) && RowOf(page, "100") >= 0; }, 20000));
+    ASSERT_TRUE(ShowAndWait(page));
+    AddVlan(page, QStringLiteral("100"), {{5, T}, {47, T}});
+    ASSERT_TRUE(WaitSettled(page, "100"));
     sw.ClearLog();
     {
         SubPages sub([](CPageDlg& pvid) {
@@ -592,20 +554,16 @@ TEST(PvidPage, WritesInTwoBatchesOnA48PortSwitch)
         EXPECT_NE(sets[static_cast<std::size_t>(p - 1)].find(kPvid + std::to_string(p)), std::string::npos) << p;
     EXPECT_EQ(SnmpGetHex(sw.port(), kPvid + "47"), "100");
     EXPECT_EQ(SnmpGetHex(sw.port(), kPvid + "46"), "1");
-    ASSERT_TRUE(WaitFor([&] { return Settled(page); }, 20000));
+    ASSERT_TRUE(WaitSettled(page));
     EXPECT_EQ(page.Pvids()[46], 100);
     page.accept();
 }
 
 TEST(PvidPage, RefusalsShowTheirTextAndSendNothing)
 {
-    App();
-    Switch sw("TQX-8800");
-    ASSERT_TRUE(sw.ok());
+    PageSwitch sw("TQX-8800", {.nPorts = 24});
     // Trunk 2 holds ports 5 and 6.
-    ASSERT_TRUE(sw.Control({"set " + kTrunkMembers + "2 4x 0c000000"})) << sw.LastError();
-    tqxtest::UseAgent(sw.port(), false, "2000");
-    g_nDevicePortNum = 24;
+    ASSERT_TRUE(sw.Ready({"set " + kTrunkMembers + "2 4x 0c000000"}));
     const VlanList vlans = {VlanEntry{1, "default", "1,2,3", "1,2,3", 3, 3}, VlanEntry{100, "lab", "5,6", "", 2, 0},
                             VlanEntry{300, "empty", "", "", 0, 0}};
     CMessageRecorder boxes(true);
