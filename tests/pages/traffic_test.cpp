@@ -500,7 +500,7 @@ TEST(Dot1xGlobal, SettingsAreWrittenAndTheKeyStaysSecret)
         EXPECT_EQ(SnmpGetHex(sw.port(), kV + "11.2." + std::to_string(n) + ".0"), expected[n - 2]) << n;
     for (const std::string& line : trace.lines())
         EXPECT_EQ(line.find(key.toStdString()), std::string::npos) << line;
-    EXPECT_EQ(sw.Requests().size() > 0, true);
+    EXPECT_FALSE(sw.Requests().empty());  // the log was read: the key is in none of its lines
     for (const std::string& line : sw.Requests())
         EXPECT_EQ(line.find(key.toStdString()), std::string::npos) << line;
 
