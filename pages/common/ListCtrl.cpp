@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-
 CListCtrl::CListCtrl(QWidget* parent) : QTreeWidget(parent)
 {
     setRootIsDecorated(false);

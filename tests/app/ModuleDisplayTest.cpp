@@ -105,13 +105,14 @@ struct ModuleOnX : tqxtest::ModuleProcess {
 };
 
 // Pages asked for on the instance socket open as windows of their own, close with Escape typed
-// into them, and the module goes on with its main window back, whatever the asking client did.
+// into them, and the module goes on with its main window back, though the asking client hung up at
+// once.
 TEST_F(ModuleOnX, PagesAskedForOnTheSocketCloseWithEscape)
 {
     tqxtest::SimAgent sim("TQX-8800");
     ChildProcess module;
-    std::string main;
-    StartWithWindow(module, sim, main);
+    std::string mainWindow;
+    StartWithWindow(module, sim, mainWindow);
     const struct {
         int command;
         int page;
@@ -146,17 +147,17 @@ TEST_F(ModuleOnX, APortClickOpensItsPageAndTerminationWithAPageOpenIsClean)
 {
     tqxtest::SimAgent sim("TQX-8800");
     ChildProcess module;
-    std::string main;
-    StartWithWindow(module, sim, main);
+    std::string mainWindow;
+    StartWithWindow(module, sim, mainWindow);
     // Port 1's picture is 22 by 18 at (134, 30) of the 92-pixel-high panel, which fills the window
     // below the menu bar.
-    std::istringstream geometry(Xdotool({"getwindowgeometry", "--shell", main}));
+    std::istringstream geometry(Xdotool({"getwindowgeometry", "--shell", mainWindow}));
     int height = 0;
     for (std::string line; std::getline(geometry, line);)
         if (line.rfind("HEIGHT=", 0) == 0)
             height = std::stoi(line.substr(7));
     ASSERT_GT(height, 92);
-    Xdotool({"mousemove", "--sync", "--window", main, "145", std::to_string(height - 92 + 39)});
+    Xdotool({"mousemove", "--sync", "--window", mainWindow, "145", std::to_string(height - 92 + 39)});
     Xdotool({"click", "1"});
     std::string page = WaitForWindow("Port Configuration", 30s);
     ASSERT_FALSE(page.empty()) << module.output();
@@ -170,7 +171,7 @@ TEST_F(ModuleOnX, APortClickOpensItsPageAndTerminationWithAPageOpenIsClean)
 
     // Open it again and end the module while it is open.
     ASSERT_FALSE(WaitForWindow("TQX-8800: 127.0.0.1", 15s).empty());
-    Xdotool({"mousemove", "--sync", "--window", main, "145", std::to_string(height - 92 + 39)});
+    Xdotool({"mousemove", "--sync", "--window", mainWindow, "145", std::to_string(height - 92 + 39)});
     Xdotool({"click", "1"});
     ASSERT_FALSE(WaitForWindow("Port Configuration", 30s).empty()) << module.output();
     EXPECT_EQ(module.stop(10s), 0) << module.output();
