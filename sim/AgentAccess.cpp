@@ -183,13 +183,6 @@ Value Address(const std::string& bytes)
     return v;
 }
 
-std::string Watts(double w)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", w);
-    return buf;
-}
-
 std::uint32_t Switch(const ObjectMap& settings, SnmpTrap n)
 {
     auto it = settings.find(With(oids::snmpTrapSwitches, {static_cast<std::uint32_t>(n), 0}));

@@ -64,13 +64,6 @@ Oid Append(const Oid& prefix, std::initializer_list<std::uint32_t> arcs)
     return o;
 }
 
-std::string Watts(double w)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", w);
-    return buf;
-}
-
 std::vector<std::string_view> Words(std::string_view line)
 {
     std::vector<std::string_view> words;

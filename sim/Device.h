@@ -28,7 +28,6 @@ extern const Oid sysUpTime, sysContact, sysName, sysLocation, ifNumber, ifEntry,
 extern const Oid reboot, saveConfig, fanStatus, portEntry, poeEntry, poeRemaining, poeDisplayMode, timeRangeEntry;
 } // namespace oids
 
-// Something the switch tells its trap hosts about.
 class CLldpFeature;
 
 class CSimDevice {

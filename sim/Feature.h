@@ -7,6 +7,7 @@
 #include "sim/Snmprec.h"
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 namespace tqxsim {
@@ -40,6 +41,14 @@ struct DeviceEvent {
     // When the agent may announce it: at once, or for Rebooted the end of the reboot's silence.
     std::chrono::steady_clock::time_point due{};
 };
+
+// A power figure as the switch's PoE objects and messages give it: watts with one decimal ("7.4").
+inline std::string Watts(double w)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", w);
+    return buf;
+}
 
 // The number an object holds, or fallback when objects has no such object.
 inline std::int64_t StoredNumber(const ObjectMap& objects, const Oid& oid, std::int64_t fallback)

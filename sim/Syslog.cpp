@@ -1,6 +1,5 @@
 #include "sim/Syslog.h"
 
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -23,13 +22,6 @@ namespace {
 
 const Oid kSysName = {1, 3, 6, 1, 2, 1, 1, 5, 0};
 enum Severity { kError = 3, kWarning = 4, kNotice = 5, kInfo = 6 };
-
-std::string Watts(double w)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", w);
-    return buf;
-}
 
 const Value* Find(const ObjectMap& objects, const Oid& oid)
 {
